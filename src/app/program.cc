@@ -1,0 +1,57 @@
+#include "app/program.h"
+
+#include "console/failure.h"
+#include "screens/main_menu.h"
+
+namespace kasso {
+namespace {
+
+// The failure's message and where it happened, on a line of its own.
+void reportUnhandled(const Failure& failure, Screen& screen) {
+  if (screen.cursorColumn() != 1) screen.lineEnd();
+  screen.setColour(7);
+  screen.printLine(failure.message() + " in " + failure.where);
+}
+
+ScreenId runGuarded(ScreenId id, Context& ctx) {
+  try {
+    return runScreen(id, ctx);
+  } catch (const Failure&) {
+    // Until the failure trap takes failures, every failure is unhandled.
+    throw;
+  }
+}
+
+}  // namespace
+
+ScreenId runScreen(ScreenId id, Context& ctx) {
+  switch (id) {
+    case ScreenId::StartUp:
+      return StartUp(ctx);
+    case ScreenId::MainMenu:
+      return MainMenu(ctx);
+    case ScreenId::QuitAndSave:
+      return QuitAndSave(ctx);
+    case ScreenId::AbortWithoutSave:
+      return AbortWithoutSave(ctx);
+    case ScreenId::ReplaceFilm:
+    case ScreenId::ListScreen:
+    case ScreenId::PrintJob:
+    case ScreenId::SwitchCatalogue:
+    case ScreenId::End:
+      break;
+  }
+  return ScreenId::MainMenu;
+}
+
+int runProgram(Context& ctx) {
+  try {
+    for (ScreenId next = ScreenId::StartUp; next != ScreenId::End;) next = runGuarded(next, ctx);
+  } catch (const Failure& failure) {
+    reportUnhandled(failure, ctx.screen);
+    return kExitUnhandledFailure;
+  }
+  return 0;
+}
+
+}  // namespace kasso

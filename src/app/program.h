@@ -1,0 +1,17 @@
+#pragma once
+
+#include "screens/context.h"
+#include "screens/screen_id.h"
+
+namespace kasso {
+
+inline constexpr int kExitUnhandledFailure = 1;
+
+/// Runs the screens from start-up to the end of the program and returns the exit status.
+/// BreakSignal passes through to the caller.
+int runProgram(Context& ctx);
+
+/// Runs one screen and returns the next.
+ScreenId runScreen(ScreenId id, Context& ctx);
+
+}  // namespace kasso

@@ -1,0 +1,156 @@
+#include "console/screen.h"
+
+#include "console/cp437.h"
+#include "console/failure.h"
+
+namespace kasso {
+
+Screen::Screen() {
+  blankRows(1, kRows);
+}
+
+std::uint8_t Screen::attribute() const {
+  return static_cast<std::uint8_t>((foreground_ % 16) | (foreground_ >= 16 ? 0x80 : 0));
+}
+
+void Screen::blankRows(int first, int last) {
+  for (int row = first; row <= last; ++row) cells_[row - 1].fill(Cell{' ', attribute()});
+}
+
+void Screen::clearScreen() {
+  blankRows(1, kRows);
+  row_ = 1;
+  column_ = 1;
+}
+
+void Screen::locate(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseFailure(5, "locate");
+  row_ = row;
+  column_ = column;
+}
+
+void Screen::setColour(int foreground) {
+  if (foreground < 0 || foreground > 31) raiseFailure(5, "setColour");
+  foreground_ = foreground;
+}
+
+void Screen::printText(std::string_view text) {
+  // Fit rule: a text that does not fit the rest of the row starts on the next one.
+  if (static_cast<int>(text.size()) > kColumns - (column_ - 1) && column_ != 1) lineEnd();
+  for (char code : text) writeChar(static_cast<std::uint8_t>(code));
+}
+
+void Screen::printLine(std::string_view text) {
+  printText(text);
+  lineEnd();
+}
+
+void Screen::put(std::uint8_t code) {
+  if (column_ > kColumns) lineEnd();
+  cells_[row_ - 1][column_ - 1] = Cell{code, attribute()};
+  ++column_;
+}
+
+void Screen::writeChar(std::uint8_t code) {
+  switch (code) {
+    case 7:
+      beep();
+      return;
+    case 9:
+      do put(' ');
+      while ((column_ - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      lineEnd();
+      return;
+    case 11:
+      row_ = column_ = 1;
+      return;
+    case 12:
+      blankRows(1, kViewportRows);
+      row_ = column_ = 1;
+      return;
+    case 28:  // cursor right
+      if (column_ < kColumns) {
+        ++column_;
+      } else if (row_ >= kViewportRows) {
+        column_ = kColumns;
+      } else {
+        ++row_;
+        column_ = 1;
+      }
+      return;
+    case 29:  // cursor left
+      if (column_ > 1) {
+        column_ = column_ > kColumns ? kColumns : column_ - 1;
+      } else if (row_ != 1 && row_ != kRows) {
+        --row_;
+        column_ = kColumns;
+      }
+      return;
+    case 30:
+      if (row_ >= 2 && row_ <= kViewportRows) --row_;
+      return;
+    case 31:
+      if (row_ <= kViewportRows - 1) ++row_;
+      return;
+    default:
+      put(code);
+  }
+}
+
+void Screen::lineEnd() {
+  column_ = 1;
+  if (row_ >= kViewportRows) {
+    row_ = kViewportRows;
+    scrollViewport();
+  } else {
+    ++row_;
+  }
+}
+
+void Screen::scrollViewport() {
+  for (int row = 1; row < kViewportRows; ++row) cells_[row - 1] = cells_[row];
+  blankRows(kViewportRows, kViewportRows);
+}
+
+void Screen::cursorBack() {
+  if (column_ > 1) {
+    --column_;
+  } else {
+    --row_;
+    column_ = kColumns;
+  }
+}
+
+void Screen::showCursor(CursorShape shape) {
+  cursorVisible_ = true;
+  cursorShape_ = shape;
+}
+
+void Screen::hideCursor() {
+  cursorVisible_ = false;
+}
+
+void Screen::beep() {
+  ++bells_;
+}
+
+std::string Screen::rowBytes(int row) const {
+  std::string bytes;
+  for (const Cell& c : cells_[row - 1]) bytes.push_back(static_cast<char>(c.code));
+  return bytes;
+}
+
+std::string Screen::rowText(int row) const {
+  return fromCp437(rowBytes(row));
+}
+
+std::string Screen::toString() const {
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) out += rowText(row) + '\n';
+  return out;
+}
+
+}  // namespace kasso

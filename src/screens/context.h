@@ -1,0 +1,24 @@
+#pragma once
+
+#include "catalogue/film_table.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace kasso {
+
+/// Whether the failure trap takes failures, and whether it is running now.
+struct TrapState {
+  bool armed = false;
+  bool running = false;
+};
+
+/// Everything the screens share, each object existing once for the whole run.
+struct Context {
+  FilmTable& table;
+  ProgramState& state;
+  Screen& screen;
+  Keyboard& keyboard;
+  TrapState& trap;
+};
+
+}  // namespace kasso

@@ -1,0 +1,96 @@
+#include "screens/main_menu.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace kasso {
+namespace {
+
+// The banner KASSO and LISTE in block letters, drawn from column 10 of rows 5 to 9.
+constexpr std::array<std::string_view, 5> kBanner = {
+    "█  █  ██   ███  ███  ██       █    ███  ███ █████ ████",
+    "█ █  █  █ █    █    █  █      █     █  █      █   █",
+    "██   ████  ██   ██  █  █      █     █   ██    █   ███",
+    "█ █  █  █    █    █ █  █      █     █     █   █   █",
+    "█  █ █  █ ███  ███   ██       ████ ███ ███    █   ████",
+};
+
+void drawFrame(Screen& screen) {
+  const std::string sideRow = "\xBA" + std::string(78, ' ') + "\xBA";
+  screen.locate(2, 1);
+  screen.setColour(7);
+  screen.printText("\xC9");
+  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
+  screen.printText("\xBB");
+  for (int i = 0; i < 21; ++i) screen.printLine(sideRow);
+  screen.printText("\xC8");
+  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
+  screen.printText("\xBC");
+}
+
+void drawMenu(Context& ctx) {
+  Screen& screen = ctx.screen;
+  screen.clearScreen();
+  drawFrame(screen);
+  screen.setColour(2);
+  for (int row = 5; row <= 9; ++row) {
+    screen.locate(row, 10);
+    screen.printLine(toCp437(kBanner[static_cast<std::size_t>(row - 5)]));
+  }
+  screen.locate(11, 10);
+  screen.setColour(14);
+  screen.printLine("Version 3.3           von Ulvenar Torbek           04.04.92");
+  screen.setColour(7);
+  screen.locate(14, 16);
+  screen.printLine("N - Alte Filme durch neu aufgenommene ersetzen.");
+  screen.locate(16, 16);
+  screen.printLine("B - Sortierte Liste auf dem Bildschirm ausgeben.");
+  screen.locate(18, 16);
+  screen.printLine("D - Die Kassoliste auf dem Drucker ausgeben.");
+  screen.locate(20, 16);
+  screen.printText(toCp437("E - Eingabedatei ändern.    =>  "));
+  screen.setColour(2);
+  screen.printText(ctx.state.catalogueFile);
+  screen.setColour(7);
+  screen.printLine("  <=");
+  screen.locate(22, 7);
+  screen.printLine("Q - Ende mit speichern              <Alt> X - Abbruch ohne speichern");
+}
+
+}  // namespace
+
+ScreenId StartUp(Context& ctx) {
+  ctx.screen.clearScreen();
+  resetAll(ctx.table, ctx.state);
+  ctx.state.lastLoadFailed = "nein";
+  ctx.state.catalogueFile = "kasso.dat";
+  return ScreenId::MainMenu;
+}
+
+ScreenId MainMenu(Context& ctx) {
+  drawMenu(ctx);
+  for (;;) {
+    std::string key = ctx.keyboard.pollKey();
+    ctx.state.lastKey = key;
+    if (key == "q") return ScreenId::QuitAndSave;
+    // Alt+X is known by the second character of its key text alone.
+    if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;
+    if (key.empty()) ctx.keyboard.idle();
+  }
+}
+
+ScreenId QuitAndSave(Context& ctx) {
+  return AbortWithoutSave(ctx);
+}
+
+ScreenId AbortWithoutSave(Context& ctx) {
+  ctx.screen.clearScreen();
+  ctx.screen.locate(3, 3);
+  ctx.screen.printLine("Auf Wiedersehen...");
+  return ScreenId::End;
+}
+
+}  // namespace kasso

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "catalogue/film_table.h"
+#include "console/keyboard.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "screens/context.h"
+
+namespace kasso::testing {
+
+/// Thrown when a screen waits for a key after the script has run out.
+struct ScriptEnded {};
+
+/// Keys from a script. Waiting for input once the script is used up ends the run.
+class ScriptedKeys : public KeySource {
+ public:
+  ScriptedKeys() = default;
+  explicit ScriptedKeys(std::string_view keys) { add(keys); }
+
+  void add(std::string_view keys) {
+    for (const KeyEvent& key : parseKeys(keys)) pending_.push_back(key);
+  }
+  std::optional<KeyEvent> nextKey() override {
+    if (pending_.empty()) return std::nullopt;
+    KeyEvent key = pending_.front();
+    pending_.pop_front();
+    ++consumed_;
+    return key;
+  }
+  void waitForInput() override {
+    ++waits_;
+    if (pending_.empty()) throw ScriptEnded{};
+  }
+  int consumed() const { return consumed_; }
+  int waits() const { return waits_; }
+  std::size_t left() const { return pending_.size(); }
+
+ private:
+  std::deque<KeyEvent> pending_;
+  int consumed_ = 0;
+  int waits_ = 0;
+};
+
+/// One of each shared object, wired into a Context as the program does it.
+struct World {
+  FilmTable table;
+  ProgramState state;
+  Screen screen;
+  ScriptedKeys keys;
+  Keyboard keyboard{keys};
+  TrapState trap;
+  Context ctx{table, state, screen, keyboard, trap};
+};
+
+}  // namespace kasso::testing
