@@ -94,12 +94,12 @@ TEST(PrinterWriteFailure, ErrorsAndLpStatusSortedIntoFailures) {
       {ENODEV, kUnknownStatus, 68},
       {ENXIO, kUnknownStatus, 68},
       {ENOSPC, kUnknownStatus, 27},
-      {EIO, LP_PERRORP, 24},                   // not selected: off line or switched off
-      {EIO, LP_PSELECD, 25},                   // the error line is active (low)
-      {EIO, online | LP_POUTPA, 27},           // paper out
-      {EIO, LP_POUTPA, 27},                    // paper out comes first, as in the lp driver
-      {EIO, online, 57},                       // a fault the status does not show
-      {EIO, kUnknownStatus, 57},               // not a line printer, or no status
+      {EIO, LP_PERRORP, 24},          // not selected: off line or switched off
+      {EIO, LP_PSELECD, 25},          // the error line is active (low)
+      {EIO, online | LP_POUTPA, 27},  // paper out
+      {EIO, LP_POUTPA, 27},           // paper out comes first, as in the lp driver
+      {EIO, online, 57},              // a fault the status does not show
+      {EIO, kUnknownStatus, 57},      // not a line printer, or no status
       {EAGAIN, kUnknownStatus, 57},
       {EPIPE, online, 57},
   };

@@ -2,6 +2,7 @@
 
 #include "console/failure.h"
 #include "screens/main_menu.h"
+#include "screens/print_job.h"
 
 namespace kasso {
 namespace {
@@ -34,9 +35,10 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
+    case ScreenId::PrintJob:
+      return PrintJob(ctx);
     case ScreenId::ReplaceFilm:
     case ScreenId::ListScreen:
-    case ScreenId::PrintJob:
     case ScreenId::SwitchCatalogue:
     case ScreenId::End:
       break;

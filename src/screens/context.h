@@ -2,6 +2,7 @@
 
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "console/printer_channel.h"
 #include "console/screen.h"
 
 namespace kasso {
@@ -19,6 +20,7 @@ struct Context {
   Screen& screen;
   Keyboard& keyboard;
   TrapState& trap;
+  PrinterChannel& printer;
 };
 
 }  // namespace kasso

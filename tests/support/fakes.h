@@ -7,8 +7,10 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
+#include "console/printer_channel.h"
 #include "console/screen.h"
 #include "screens/context.h"
+#include "support/recording_printer.h"
 
 namespace kasso::testing {
 
@@ -53,7 +55,9 @@ struct World {
   ScriptedKeys keys;
   Keyboard keyboard{keys};
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
+  RecordingPrinter printerDevice;
+  PrinterChannel printer{printerDevice};
+  Context ctx{table, state, screen, keyboard, trap, printer};
 };
 
 }  // namespace kasso::testing
