@@ -1,20 +1,27 @@
+#include <cstdlib>
 #include <optional>
 
 #include "app/program.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "console/printer_channel.h"
+#include "platform/printer_device.h"
 #include "platform/terminal_session.h"
 
 namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled) {
+int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandled) {
   FilmTable table;
   ProgramState state;
-  Keyboard keyboard(keys);
+  Keyboard keyboard(terminal);
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
+  // A byte can keep the printer busy for long: the wait message must be on screen by then.
+  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")),
+                             [&terminal] { terminal.present(); });
+  PrinterChannel printer(printerDevice);
+  Context ctx{table, state, screen, keyboard, trap, printer};
   return runProgram(ctx, &unhandled);
 }
 
