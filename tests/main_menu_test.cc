@@ -46,7 +46,10 @@ std::string padded(const char* row) {
 struct MainMenuTest : ::testing::Test {
   testing::World world;
   Context& ctx = world.ctx;
-  void SetUp() override { StartUp(ctx); }
+  void SetUp() override {
+    world.files.files["kasso.dat"] = "";
+    StartUp(ctx);
+  }
 };
 
 TEST_F(MainMenuTest, DrawsTheMenuWithItsColours) {
@@ -94,6 +97,7 @@ TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
 TEST_F(MainMenuTest, ExitsLeaveTheFarewellScreen) {
   for (const char* key : {"q", "<A-x>"}) {
     testing::World run;
+    run.files.files["kasso.dat"] = "";
     run.keys.add(key);
     EXPECT_EQ(runProgram(run.ctx), 0) << key;
     EXPECT_EQ(run.screen.rowText(3), padded("  Auf Wiedersehen..."));
