@@ -33,6 +33,7 @@ class FakeFileSystem : public FileSystem {
   /// The most one read returns, to exercise short reads.
   std::size_t readChunk = 4096;
 
+  std::vector<std::size_t> readSizes;   ///< bytes asked for by each read, over all loads
   std::vector<std::size_t> writeSizes;  ///< bytes given to each write, over all saves
   std::vector<std::string> saved;       ///< names committed, in order
   int openFiles = 0;                    ///< files open for reading or writing now
@@ -68,6 +69,7 @@ class FakeFileSystem : public FileSystem {
    public:
     Input(FakeFileSystem& owner, std::string bytes) : Counted(owner), bytes_(std::move(bytes)) {}
     Result read(std::span<char> buffer) override {
+      fs.readSizes.push_back(buffer.size());
       std::size_t count = std::min({buffer.size(), bytes_.size() - position_, fs.readChunk});
       if (fs.readFault) {
         if (position_ >= fs.readFault->afterBytes) return {0, fs.readFault->number};
