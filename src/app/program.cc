@@ -2,6 +2,7 @@
 
 #include "console/failure.h"
 #include "screens/main_menu.h"
+#include "screens/print_job.h"
 #include "screens/replace_film.h"
 
 namespace kasso {
@@ -37,8 +38,9 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
-    case ScreenId::ListScreen:
     case ScreenId::PrintJob:
+      return PrintJob(ctx);
+    case ScreenId::ListScreen:
     case ScreenId::SwitchCatalogue:
     case ScreenId::End:
       break;
