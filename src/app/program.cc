@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "console/failure.h"
+#include "screens/list_screen.h"
 #include "screens/main_menu.h"
 
 namespace kasso {
@@ -30,12 +31,13 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return StartUp(ctx);
     case ScreenId::MainMenu:
       return MainMenu(ctx);
+    case ScreenId::ListScreen:
+      return ListScreen(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
     case ScreenId::ReplaceFilm:
-    case ScreenId::ListScreen:
     case ScreenId::PrintJob:
     case ScreenId::SwitchCatalogue:
     case ScreenId::End:
