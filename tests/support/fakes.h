@@ -62,6 +62,12 @@ struct World {
   RecordingPrinter printerDevice;
   PrinterChannel printer{printerDevice};
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
+
+  /// The same objects with another keyboard or printer channel.
+  Context with(Keyboard& other) { return {table, state, screen, other, catalogue, trap, printer}; }
+  Context with(PrinterChannel& other) {
+    return {table, state, screen, keyboard, catalogue, trap, other};
+  }
 };
 
 }  // namespace kasso::testing
