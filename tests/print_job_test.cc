@@ -213,7 +213,7 @@ TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
   } device;
   device.state = &world.state;
   PrinterChannel channel{device};
-  Context drifting{world.table, world.state, world.screen, world.keyboard, world.trap, channel};
+  Context drifting = world.with(channel);
   fillFilms(world.table, 60);
   EXPECT_EQ(PrintJob(drifting), ScreenId::MainMenu);
   EXPECT_EQ(device.contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));

@@ -2,9 +2,11 @@
 #include <optional>
 
 #include "app/program.h"
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/posix_file_system.h"
 #include "platform/printer_device.h"
 #include "platform/terminal_session.h"
 
@@ -16,12 +18,14 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(terminal);
+  PosixFileSystem files;
+  CatalogueChannel catalogue(files);
   TrapState trap;
   // A byte can keep the printer busy for long: the wait message must be on screen by then.
   LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")),
                              [&terminal] { terminal.present(); });
   PrinterChannel printer(printerDevice);
-  Context ctx{table, state, screen, keyboard, trap, printer};
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
   return runProgram(ctx, &unhandled);
 }
 
@@ -29,5 +33,6 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
 }  // namespace kasso
 
 int main() {
+  kasso::ignoreFileSizeSignal();
   return kasso::runInTerminal(kasso::runKasso);
 }
