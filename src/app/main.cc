@@ -1,8 +1,10 @@
 #include <optional>
 
 #include "app/program.h"
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "platform/posix_file_system.h"
 #include "platform/terminal_session.h"
 
 namespace kasso {
@@ -13,8 +15,10 @@ int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled)
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(keys);
+  PosixFileSystem files;
+  CatalogueChannel catalogue(files);
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
+  Context ctx{table, state, screen, keyboard, catalogue, trap};
   return runProgram(ctx, &unhandled);
 }
 
@@ -22,5 +26,6 @@ int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled)
 }  // namespace kasso
 
 int main() {
+  kasso::ignoreFileSizeSignal();
   return kasso::runInTerminal(kasso::runKasso);
 }
