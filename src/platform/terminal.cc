@@ -136,6 +136,7 @@ void Terminal::handleSignals() {
 // A terminal too small for the screen gets a notice instead of cells, until it is large
 // enough again; then everything is painted anew.
 void Terminal::checkSize() {
+  if (!entered_) return;
   std::optional<TerminalSize> size = terminalSize(output_);
   fits_ = !size || size->fits();
   painter_.invalidate();
