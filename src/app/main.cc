@@ -9,10 +9,10 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled) {
+int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandled) {
   FilmTable table;
   ProgramState state;
-  Keyboard keyboard(keys);
+  Keyboard keyboard(terminal);
   TrapState trap;
   Context ctx{table, state, screen, keyboard, trap};
   return runProgram(ctx, &unhandled);
