@@ -1,36 +1,23 @@
 // Painting the screen model on a terminal and decoding key bytes.
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 
-#include "catalogue/film_table.h"
-#include "console/keyboard.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_painter.h"
 #include "screens/main_menu.h"
+#include "support/fakes.h"
 
 namespace kasso {
 namespace {
 
-// Leaves the menu's key loop at once.
-class QuitKey : public KeySource {
- public:
-  std::optional<KeyEvent> nextKey() override { return KeyEvent::character('q'); }
-  void waitForInput() override {}
-};
-
+// The main menu as the program draws it, on an empty catalogue.
 Screen drawnMenu() {
-  FilmTable table;
-  ProgramState state;
-  Screen screen;
-  QuitKey keys;
-  Keyboard keyboard(keys);
-  TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
-  StartUp(ctx);
-  MainMenu(ctx);
-  return screen;
+  testing::World world;
+  world.state.catalogueFile = "kasso.dat";
+  world.keys.add("q");
+  MainMenu(world.ctx);
+  return world.screen;
 }
 
 void PaintFullMenuFrame(benchmark::State& state) {

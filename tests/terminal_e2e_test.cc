@@ -30,6 +30,14 @@ std::string repeated(std::string_view text, int times) {
   return out;
 }
 
+// A session of kasso on a copy of the demo catalogue, after the shell commands given.
+TmuxSession::Options onDemo(std::string before = "") {
+  TmuxSession::Options options;
+  options.before = "cp " + testing::shellQuote(KASSO_SOURCE_DIR "/demo/kasso.dat") + " . && " +
+                   (before.empty() ? "true" : before);
+  return options;
+}
+
 std::string fileText(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;
@@ -40,7 +48,7 @@ std::string fileText(const std::string& path) {
 class Exit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
-  TmuxSession kasso;
+  TmuxSession kasso(onDemo());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
@@ -52,7 +60,7 @@ TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
 INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
 
 TEST(TerminalEndToEnd, MenuIsDrawnInItsColoursOnBlack) {
-  TmuxSession kasso;
+  TmuxSession kasso(onDemo());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::vector<std::vector<PaneCell>> cells = kasso.cells();
   ASSERT_GE(cells.size(), 24u);
@@ -96,7 +104,7 @@ TEST(TerminalEndToEnd, NotATerminalIsRefusedWithOneLine) {
 }
 
 TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
-  TmuxSession kasso;
+  TmuxSession kasso(onDemo());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::string menu = kasso.captureWithColours();
   kasso.resize(25, 79);
@@ -116,8 +124,7 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
 class Signal : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
-  TmuxSession::Options options;
-  options.before = "stty -g > before";
+  TmuxSession::Options options = onDemo("stty -g > before");
   options.after = "stty -g > after";
   TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
@@ -134,9 +141,7 @@ TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(FromOutside, Signal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
-  TmuxSession::Options options;
-  options.before = "stty -g > before";
-  TmuxSession kasso(options);
+  TmuxSession kasso(onDemo("stty -g > before"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::string menu = kasso.captureWithColours();
   std::string raw = kasso.ttyModes();
