@@ -26,7 +26,9 @@ struct PaneCell {
 /// tmux server of its own, for end-to-end tests. The server and the session's private files
 /// go away with the object.
 ///
-///     TmuxSession kasso;                        // kasso in a fresh empty directory
+///     TmuxSession::Options options;             // kasso in a fresh directory...
+///     options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";  // ...with a catalogue
+///     TmuxSession kasso(options);
 ///     ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
 ///     kasso.sendKeys("q");
 ///     EXPECT_EQ(kasso.waitForExit(), 0);
