@@ -28,7 +28,9 @@ std::string repeated(std::string_view text, int times) {
 }
 
 TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
-  TmuxSession kasso;
+  TmuxSession::Options options;
+  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
+  TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::string menu = kasso.capture();
   EXPECT_EQ(paneRow(menu, 2), "╔" + repeated("═", 78) + "╗");

@@ -1,8 +1,12 @@
+#include <cstdlib>
 #include <optional>
 
 #include "app/program.h"
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "platform/posix_file_system.h"
+#include "platform/printer_device.h"
 #include "platform/terminal_session.h"
 
 namespace kasso {
@@ -13,8 +17,12 @@ int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled)
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(keys);
+  PosixFileSystem files;
+  CatalogueChannel catalogue(files);
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
+  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")));
+  PrinterChannel printer(printerDevice);
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
   return runProgram(ctx, &unhandled);
 }
 
@@ -22,5 +30,6 @@ int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled)
 }  // namespace kasso
 
 int main() {
+  kasso::ignoreFileSizeSignal();
   return kasso::runInTerminal(kasso::runKasso);
 }

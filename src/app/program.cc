@@ -1,7 +1,9 @@
 #include "app/program.h"
 
 #include "console/failure.h"
+#include "screens/list_screen.h"
 #include "screens/main_menu.h"
+#include "screens/print_job.h"
 #include "screens/replace_film.h"
 
 namespace kasso {
@@ -33,12 +35,14 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return MainMenu(ctx);
     case ScreenId::ReplaceFilm:
       return ReplaceFilm(ctx);
+    case ScreenId::ListScreen:
+      return ListScreen(ctx);
+    case ScreenId::PrintJob:
+      return PrintJob(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
-    case ScreenId::ListScreen:
-    case ScreenId::PrintJob:
     case ScreenId::SwitchCatalogue:
     case ScreenId::End:
       break;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "console/printer_channel.h"
 #include "console/screen.h"
 
 namespace kasso {
@@ -18,7 +20,9 @@ struct Context {
   ProgramState& state;
   Screen& screen;
   Keyboard& keyboard;
+  CatalogueChannel& catalogue;
   TrapState& trap;
+  PrinterChannel& printer;
 };
 
 }  // namespace kasso

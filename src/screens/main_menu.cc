@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
 
 namespace kasso {
@@ -67,6 +68,7 @@ ScreenId StartUp(Context& ctx) {
   resetAll(ctx.table, ctx.state);
   ctx.state.lastLoadFailed = "nein";
   ctx.state.catalogueFile = "kasso.dat";
+  loadCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return ScreenId::MainMenu;
 }
 
@@ -76,6 +78,8 @@ ScreenId MainMenu(Context& ctx) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
     if (key == "n") return ScreenId::ReplaceFilm;
+    if (key == "b") return ScreenId::ListScreen;
+    if (key == "d") return ScreenId::PrintJob;
     if (key == "q") return ScreenId::QuitAndSave;
     // Alt+X is known by the second character of its key text alone.
     if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;
@@ -84,10 +88,12 @@ ScreenId MainMenu(Context& ctx) {
 }
 
 ScreenId QuitAndSave(Context& ctx) {
+  if (ctx.state.maySave()) saveCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table);
   return AbortWithoutSave(ctx);
 }
 
 ScreenId AbortWithoutSave(Context& ctx) {
+  closeCatalogue(ctx.catalogue);
   ctx.screen.clearScreen();
   ctx.screen.locate(3, 3);
   ctx.screen.printLine("Auf Wiedersehen...");
