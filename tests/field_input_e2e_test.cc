@@ -44,12 +44,18 @@ bool waitForRow(const TmuxSession& kasso, int row, const std::string& text) {
   return true;
 }
 
+TmuxSession::Options onTheDemoCatalogue() {
+  TmuxSession::Options options;
+  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
+  return options;
+}
+
 const std::string kPrompt = "Geben Sie die Nummer des Filmes ein, der überschrieben werden soll: ";
 const std::string kPromptAsShown = kPrompt.substr(0, kPrompt.size() - 1);  // trailing blank trimmed
 
 TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
-  TmuxSession::Options options;
-  options.before = "stty -g > stty.before";
+  TmuxSession::Options options = onTheDemoCatalogue();
+  options.before += "; stty -g > stty.before";
   options.after = "stty -g > stty.after";
   TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
@@ -88,6 +94,42 @@ TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
   EXPECT_EQ(paneRow(kasso.capture(), 6), kPrompt + "42*Break*");
   EXPECT_EQ(fileText(kasso.directory() + "/stty.after"),
             fileText(kasso.directory() + "/stty.before"));
+}
+
+TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("n");
+  ASSERT_TRUE(kasso.waitFor("soll:")) << kasso.capture();
+  kasso.sendText("7");
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(waitForRow(kasso, 7, "       Sie übereschreiben: Bahnhof Zoo bei Nacht"))
+      << kasso.capture();
+  EXPECT_EQ(kasso.cursor(), std::make_pair(15, 16));
+  kasso.sendText("Mondnacht");
+  kasso.sendKeys("Enter");
+  kasso.sendText("99");
+  kasso.sendKeys("Enter");
+  kasso.sendText("1:39");
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+
+  // The eighteenth film now: on the second page of the list.
+  kasso.sendKeys("b");
+  ASSERT_TRUE(kasso.waitFor("Abendrot")) << kasso.capture();
+  EXPECT_EQ(kasso.capture().find("Bahnhof"), std::string::npos);
+  kasso.sendKeys("Down");
+  ASSERT_TRUE(kasso.waitFor("Mondnacht")) << kasso.capture();
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+
+  const std::string saved = fileText(kasso.directory() + "/kasso.dat");
+  EXPECT_EQ(saved.find("Bahnhof"), std::string::npos);
+  EXPECT_NE(saved.find("Kinder des Windes,84,1:24,10\r\nMondnacht,99,1:39,7\r\nMord im Nachtzug"),
+            std::string::npos)
+      << saved;
 }
 
 // Every key of the field editor as tmux names it and as the key text form names it.
@@ -200,7 +242,7 @@ bool waitForScreen(const TmuxSession& kasso, const std::string& rows) {
 // Each key, sent by tmux through the terminal and the key decoder, must do to the real field
 // what its scan code or character does on the screen model.
 TEST(FieldInputEndToEnd, EveryEditorKeyArrivesFromTheTerminal) {
-  TmuxSession kasso;
+  TmuxSession kasso(onTheDemoCatalogue());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys("n");
   std::string keys;
