@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -78,7 +79,20 @@ std::string screenText(const Screen& screen) {
   return text;
 }
 
+// Every file of the case folder that is no expectation is an input file, placed in the fake
+// file system under its own name.
+void placeInputFiles(const fs::path& dir, testing::World& world) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "keys" || name == "screen" || name == "status" ||
+        name == "printer")
+      continue;
+    world.files.files[name] = readFile(entry.path()).value_or("");
+  }
+}
+
 Outcome runCase(const fs::path& dir, testing::World& world) {
+  placeInputFiles(dir, world);
   world.keys.add(scriptText(readFile(dir / "keys").value_or("")));
   Outcome outcome;
   try {
@@ -137,6 +151,27 @@ void expectStatus(const fs::path& dir, const Outcome& outcome) {
   if (updating() || fs::exists(path)) expectFile(path, std::to_string(*outcome.status) + "\n");
 }
 
+// files/<name> holds the bytes that file name must have after the run; files/<name>.absent
+// says that it must not exist.
+void expectFiles(const fs::path& dir, const testing::World& world) {
+  constexpr std::string_view kAbsent = ".absent";
+  if (!fs::is_directory(dir / "files")) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "files")) {
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(kAbsent)) {
+      name.resize(name.size() - kAbsent.size());
+      EXPECT_EQ(world.files.files.count(name), 0u) << "file " << name << " exists after the run";
+      continue;
+    }
+    const auto file = world.files.files.find(name);
+    if (file == world.files.files.end()) {
+      ADD_FAILURE() << "file " << name << " does not exist after the run";
+      continue;
+    }
+    expectFile(entry.path(), file->second);
+  }
+}
+
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   if (!fs::is_directory(flowsDir())) return names;
@@ -155,6 +190,7 @@ TEST_P(Flow, Case) {
   const Outcome outcome = runCase(dir, world);
   expectFile(dir / "screen", outcome.screen);
   expectStatus(dir, outcome);
+  expectFiles(dir, world);
 }
 
 // Test names may hold letters, digits and underscores only.
