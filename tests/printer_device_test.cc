@@ -88,7 +88,7 @@ TEST(LinuxPrinter, PseudoTerminalTakesTheBytesUnchangedAndOpensAtTheFirstByte) {
 
   int hooks = 0;
   {
-    LinuxPrinter printer(pty.path(), [&] { ++hooks; });
+    LinuxPrinter printer(pty.path(), [&](int) { ++hooks; });
     EXPECT_FALSE(printer.isOpen());
     const std::string bytes = std::string("a\nb\r\n\t\x1a\x03\x04\x81\xff", 11) + '\0';
     writeAll(printer, bytes);

@@ -1,6 +1,8 @@
 // The real binary in tmux, printing to a pseudo-terminal or to a device that fails.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -83,6 +85,63 @@ TEST(PrinterEndToEnd, OutOfPaperEndsTheProgramWithTheFailureForNow) {
   EXPECT_NE(screen.find("Papier zu Ende in printer /dev/full"), std::string::npos) << screen;
   EXPECT_NE(screen.find("kasso: unhandled failure 27 (Papier zu Ende)"), std::string::npos)
       << screen;
+}
+
+// A signal from outside ends the run while the printer holds its byte, as it does in the menu.
+class SignalWhilePrinting : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalWhilePrinting, EndsTheRunWithTheTerminalRestoredAndNothingSaved) {
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession::Options options = onTheDemo(printer.path());
+  options.before += " && stty -g > before";
+  options.after = "stty -g > after";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  printer.letThrough(false);  // never takes a byte
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+
+  kasso.signal(GetParam());
+  EXPECT_EQ(kasso.waitForExit(), 128 + GetParam()) << kasso.capture();
+  const std::string before = readFile(kasso.directory() + "/before");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(readFile(kasso.directory() + "/after"), before);
+  EXPECT_NE(kasso.capture().find(kWaitMessage), std::string::npos);  // the last screen stays
+  EXPECT_EQ(kasso.cursor().second, 1);
+  EXPECT_EQ(readFile(kasso.directory() + "/kasso.dat"), readFile(kSource + "/demo/kasso.dat"));
+  int entries = 0;  // kasso.dat, before, after: no save was begun
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(kasso.directory()))
+    ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, SignalWhilePrinting,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession kasso(onTheDemo(printer.path()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  printer.letThrough(false);
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  const std::string waiting = kasso.captureWithColours();
+
+  kasso.resize(25, 79);
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells")) << kasso.capture();
+  kasso.resize(25, 80);
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  EXPECT_EQ(kasso.captureWithColours(), waiting);
+
+  printer.letThrough(true);
+  const std::string expected = readFile(kSource + "/tests/data/print/demo.prn");
+  const std::string printed = printer.read(expected.size());
+  EXPECT_TRUE(printed == expected) << whereTheyDiffer(expected, printed);
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
 }  // namespace

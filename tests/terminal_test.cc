@@ -3,18 +3,49 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include "platform/printer_device.h"
+#include "support/pseudo_terminal.h"
 
 namespace kasso {
 namespace {
+
+// Waits (bounded) until the thread is blocked in one of the system calls, as the kernel shows
+// it in /proc; false when it was not within the time.
+bool waitUntilBlockedIn(
+    pid_t thread, std::initializer_list<long> calls,
+    const std::function<bool()>& also = [] { return true; }) {
+  const std::string path = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    long call = -1;
+    std::ifstream(path) >> call;
+    for (long wanted : calls) {
+      if (call == wanted && also()) return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
+}
 
 class TerminalTest : public ::testing::Test {
  protected:
@@ -153,6 +184,123 @@ TEST_F(TerminalTest, ALostTerminalEndsTheRunAsAHangUp) {
   close(master);
   master = open("/dev/null", O_RDONLY);  // for TearDown
   EXPECT_THROW(terminal.waitForInput(), TerminatingSignal);
+}
+
+// The printer waits through the terminal, which acts on the signals meanwhile.
+class PrintingTest : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    ASSERT_TRUE(device.ok());
+  }
+  void printOne(Terminal& terminal, std::uint8_t byte) {
+    LinuxPrinter printer(device.path(), [&](int fd) { terminal.waitForOutput(fd); });
+    printer.writeByte(byte);
+  }
+  // The signal that ended the print of one byte, or 0.
+  int signalEnding(Terminal& terminal) {
+    try {
+      printOne(terminal, 'x');
+    } catch (const TerminatingSignal& ended) {
+      return ended.signal;
+    }
+    return 0;
+  }
+
+  testing::PseudoTerminal device;
+};
+
+// Lets a held printer through after a while, so that a wait that a signal failed to end shows
+// as a failed test instead of a test that never ends.
+class Release {
+ public:
+  explicit Release(testing::PseudoTerminal& device)
+      : thread_([this, &device] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_; }))
+            device.letThrough(true);
+        }) {}
+  ~Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
+TEST_F(PrintingTest, ATerminatingSignalEndsAPrinterThatHoldsItsByte) {
+  device.letThrough(false);
+  Release release(device);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    Terminal terminal(slave, slave, screen);
+    ASSERT_TRUE(terminal.enter());
+    raise(signal);  // just before the wait: it must not wait for the byte to be taken
+    EXPECT_EQ(signalEnding(terminal), signal);
+  }
+
+  // And while it waits.
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  screen.printText("Bitte warten");
+  const pid_t printing = gettid();
+  const pthread_t printingThread = pthread_self();
+  std::atomic<bool> blocked = false;
+  std::thread sender([&] {
+    blocked = waitUntilBlockedIn(printing, {SYS_poll, SYS_ppoll});
+    pthread_kill(printingThread, SIGTERM);
+  });
+  EXPECT_EQ(signalEnding(terminal), SIGTERM);
+  sender.join();
+  EXPECT_TRUE(blocked);
+  EXPECT_NE(output().find("Bitte warten"), std::string::npos);  // painted before the wait
+  EXPECT_EQ(device.read(1, std::chrono::milliseconds(0)), "");
+}
+
+TEST_F(PrintingTest, AWriteInterruptedBySignalIsOfferedAgainAfterTheHook) {
+  // An lp driver blocks in the write itself; the signal must end it, and the byte goes again.
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  device.letThrough(false);
+  std::atomic<int> hooks = 0;
+  LinuxPrinter printer(device.path(), [&](int) { ++hooks; });
+  const pid_t printing = gettid();
+  const pthread_t printingThread = pthread_self();
+  std::thread sender([&] {
+    if (waitUntilBlockedIn(printing, {SYS_write})) {
+      pthread_kill(printingThread, SIGWINCH);
+      waitUntilBlockedIn(printing, {SYS_write}, [&] { return hooks == 2; });
+    }
+    device.letThrough(true);
+  });
+  printer.writeByte('x');
+  sender.join();
+  EXPECT_EQ(hooks, 2);
+  EXPECT_EQ(device.read(1), "x");
+}
+
+TEST_F(PrintingTest, ASizeChangeWhilePrintingIsPaintedBeforeTheNextByte) {
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  screen.printText("Bitte warten");
+  terminal.present();
+  output();
+  resize(24, 80);
+  printOne(terminal, 'x');
+  EXPECT_NE(output().find("kasso needs at least 80x25 cells"), std::string::npos);
+  resize(25, 80);
+  printOne(terminal, 'y');
+  const std::string frame = output();
+  EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(frame.find("Bitte warten"), std::string::npos);
+  EXPECT_EQ(device.read(2), "xy");
 }
 
 }  // namespace

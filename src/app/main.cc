@@ -21,9 +21,10 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
   TrapState trap;
-  // A byte can keep the printer busy for long: the wait message must be on screen by then.
+  // A byte can keep the printer busy for long: the wait message must be on screen by then,
+  // and signals must still be acted on while the printer waits.
   LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")),
-                             [&terminal] { terminal.present(); });
+                             [&terminal](int fd) { terminal.waitForOutput(fd); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
   return runProgram(ctx, &unhandled);

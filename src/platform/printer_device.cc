@@ -63,7 +63,7 @@ int printerWriteFailure(int error, int lpStatus) {
   }
 }
 
-LinuxPrinter::LinuxPrinter(std::string path, std::function<void()> beforeWrite)
+LinuxPrinter::LinuxPrinter(std::string path, BeforeWrite beforeWrite)
     : path_(std::move(path)), beforeWrite_(std::move(beforeWrite)) {}
 
 LinuxPrinter::~LinuxPrinter() {
@@ -109,11 +109,13 @@ int LinuxPrinter::readStatus() const {
 
 void LinuxPrinter::writeByte(std::uint8_t byte) {
   if (fd_ < 0) open();
-  if (beforeWrite_) beforeWrite_();
   for (;;) {
+    if (beforeWrite_) beforeWrite_(fd_);
     const ssize_t written = ::write(fd_, &byte, 1);
     if (written == 1) return;
     if (written == 0) fail(kNotAvailable, "write", 0);
+    // A signal came while the printer held the byte: the hook acts on it, then the byte is
+    // offered again.
     if (errno == EINTR) continue;
     const int error = errno;
     fail(printerWriteFailure(error, error == EIO ? readStatus() : kUnknownStatus), "write", error);

@@ -25,9 +25,12 @@ int printerWriteFailure(int error, int lpStatus);
 /// open until destroyed; an open that fails is tried again at the next byte.
 class LinuxPrinter : public PrinterDevice {
  public:
-  /// `beforeWrite` runs before every write request, which may block for as long as the
-  /// printer takes: the screen is brought up to date there.
-  explicit LinuxPrinter(std::string path, std::function<void()> beforeWrite = {});
+  /// Runs before every write request on the device's descriptor, and again after a signal
+  /// interrupted one: it may wait until the device takes a byte, brings the screen up to date
+  /// and acts on signals; what it throws abandons the byte.
+  using BeforeWrite = std::function<void(int fd)>;
+
+  explicit LinuxPrinter(std::string path, BeforeWrite beforeWrite = {});
   ~LinuxPrinter() override;
   LinuxPrinter(const LinuxPrinter&) = delete;
   LinuxPrinter& operator=(const LinuxPrinter&) = delete;
@@ -42,7 +45,7 @@ class LinuxPrinter : public PrinterDevice {
   [[noreturn]] void fail(int number, const char* step, int error) const;
 
   std::string path_;
-  std::function<void()> beforeWrite_;
+  BeforeWrite beforeWrite_;
   int fd_ = -1;
   bool linePrinter_ = false;
   bool terminal_ = false;

@@ -20,11 +20,13 @@ extern "C" void onSignal(int signal) {
   errno = savedErrno;
 }
 
+// Without SA_RESTART: a signal ends a write that blocks (a printer that does not take its byte)
+// with EINTR, so that the program can act on it at once instead of after the write.
 struct sigaction handlerAction() {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = 0;
   return action;
 }
 

@@ -7,7 +7,8 @@
 namespace kasso {
 
 /// Signals turned into bytes on a pipe (the self-pipe trick): the handlers only write the
-/// signal's number, and the program acts on it when it next polls. One exists at a time.
+/// signal's number, and the program acts on it when it next polls. A blocked system call that
+/// a signal interrupts fails with EINTR (no SA_RESTART). One exists at a time.
 class SignalPipe {
  public:
   explicit SignalPipe(std::initializer_list<int> signals);

@@ -48,6 +48,25 @@ void Terminal::present() {
   if (entered_ && fits_) send(painter_.paint(screen_));
 }
 
+void Terminal::waitForOutput(int fd) {
+  for (;;) {
+    present();
+    if (!signals_) return;
+    // The signal pipe is looked at in the same poll: a signal that came just before the wait
+    // is not left lying until the device takes the byte.
+    pollfd fds[2] = {{signals_->fd(), POLLIN, 0}, {fd, POLLOUT, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;  // the write itself will tell what is wrong
+    }
+    if (fds[0].revents != 0) {
+      handleSignals();
+      continue;
+    }
+    if (fds[1].revents != 0) return;
+  }
+}
+
 void Terminal::leave(Exit exit) {
   if (!entered_) return;
   present();

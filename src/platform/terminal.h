@@ -48,6 +48,10 @@ class Terminal : public KeySource {
   bool enter();
   /// Brings the terminal up to date with the screen model.
   void present();
+  /// Waits until `fd` (the printer, say) can take a byte or has an error to report, and acts
+  /// meanwhile on the signals as the key wait does: a size change or a continue is painted at
+  /// once, a terminating signal throws TerminatingSignal. Presents before it waits.
+  void waitForOutput(int fd);
   /// Hands the terminal back: the last frame painted and left standing, the modes as found,
   /// the cursor at the screen's cursor or on the line below the screen. Does nothing a second
   /// time.
