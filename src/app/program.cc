@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "console/failure.h"
+#include "screens/failure_trap.h"
 #include "screens/main_menu.h"
 
 namespace kasso {
@@ -13,16 +14,17 @@ void reportUnhandled(const Failure& failure, Screen& screen) {
   screen.printLine(failure.message() + " in " + failure.where);
 }
 
+}  // namespace
+
 ScreenId runGuarded(ScreenId id, Context& ctx) {
   try {
     return runScreen(id, ctx);
-  } catch (const Failure&) {
-    // Until the failure trap takes failures, every failure is unhandled.
-    throw;
+  } catch (const Failure& failure) {
+    if (!ctx.trap.armed || ctx.trap.running) throw;
+    // A failure inside the trap leaves this handler and ends the program.
+    return FailureTrap(failure, ctx);
   }
 }
-
-}  // namespace
 
 ScreenId runScreen(ScreenId id, Context& ctx) {
   switch (id) {

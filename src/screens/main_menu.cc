@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "screens/failure_trap.h"
 
 namespace kasso {
 namespace {
@@ -67,6 +68,7 @@ ScreenId StartUp(Context& ctx) {
   resetAll(ctx.table, ctx.state);
   ctx.state.lastLoadFailed = "nein";
   ctx.state.catalogueFile = "kasso.dat";
+  armFailureTrap(ctx);
   return ScreenId::MainMenu;
 }
 
