@@ -155,7 +155,7 @@ TEST_F(FailureTrapTest, TypeAheadEndsTheWaitAtOnce) {
 TEST_F(FailureTrapTest, WaitsForAKeyThatComesLater) {
   LateKeys late("<Esc>");
   Keyboard keyboard(late);
-  Context waiting{world.table, world.state, world.screen, keyboard, world.trap};
+  Context waiting{world.table, world.state, world.screen, keyboard, world.catalogue, world.trap};
   world.state.failureContext = "drucker";
   EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, waiting), ScreenId::MainMenu);
   EXPECT_EQ(late.waits(), 1);
@@ -173,7 +173,7 @@ struct GuardTest : ::testing::Test {
   FailingKeys failing;
   Keyboard keyboard{failing};
   testing::World world;
-  Context ctx{world.table, world.state, world.screen, keyboard, world.trap};
+  Context ctx{world.table, world.state, world.screen, keyboard, world.catalogue, world.trap};
 };
 
 TEST_F(GuardTest, AFailureBeforeTheTrapIsArmedIsUnhandled) {
@@ -197,12 +197,14 @@ TEST_F(GuardTest, AFailureWhileTheTrapRunsIsUnhandled) {
 }
 
 TEST_F(GuardTest, TheProgramReportsAnUnhandledFailureAndEndsWithStatusOne) {
-  world.trap.running = true;  // as if the menu's poll failed while the trap ran
+  // No "kasso.dat": the trap shows the file failure screen, and its wait for a key fails.
   EXPECT_EQ(runProgram(ctx), kExitUnhandledFailure);
-  // The message on a line of its own, below the menu that was drawn.
+  EXPECT_TRUE(world.trap.running);
+  EXPECT_EQ(world.screen.rowBytes(10).substr(27, 25), "Datei existiert nicht !!!");
+  // The message on a line of its own, below the trap's last text.
   const std::string line = toCp437("Geräte-E/A-Fehler in nextKey");
-  EXPECT_EQ(world.screen.rowBytes(23).substr(0, line.size() + 1), line + " ");
-  EXPECT_EQ(world.screen.cursorRow(), 24);
+  EXPECT_EQ(world.screen.rowBytes(22), line + std::string(80 - line.size(), ' '));
+  EXPECT_EQ(world.screen.cursorRow(), 23);
   EXPECT_EQ(world.screen.cursorColumn(), 1);
 }
 

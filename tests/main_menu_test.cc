@@ -46,7 +46,10 @@ std::string padded(const char* row) {
 struct MainMenuTest : ::testing::Test {
   testing::World world;
   Context& ctx = world.ctx;
-  void SetUp() override { StartUp(ctx); }
+  void SetUp() override {
+    world.files.files["kasso.dat"] = "";
+    StartUp(ctx);
+  }
 };
 
 TEST_F(MainMenuTest, DrawsTheMenuWithItsColours) {
@@ -94,6 +97,7 @@ TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
 TEST_F(MainMenuTest, ExitsLeaveTheFarewellScreen) {
   for (const char* key : {"q", "<A-x>"}) {
     testing::World run;
+    run.files.files["kasso.dat"] = "";
     run.keys.add(key);
     EXPECT_EQ(runProgram(run.ctx), 0) << key;
     EXPECT_EQ(run.screen.rowText(3), padded("  Auf Wiedersehen..."));
@@ -101,6 +105,65 @@ TEST_F(MainMenuTest, ExitsLeaveTheFarewellScreen) {
     EXPECT_EQ(run.screen.cursorRow(), 4);
     EXPECT_EQ(run.screen.cursorColumn(), 1);
   }
+}
+
+struct CatalogueAtStartAndEnd : ::testing::Test {
+  testing::World world;
+  const std::string demo = "Abendrot,94,1:34,12\r\n\"Dick, Doof\",88,1:28,7\r\n";
+  void SetUp() override { world.files.files["kasso.dat"] = demo; }
+};
+
+TEST_F(CatalogueAtStartAndEnd, StartUpLoadsKassoDat) {
+  EXPECT_EQ(StartUp(world.ctx), ScreenId::MainMenu);
+  EXPECT_EQ(world.table.filmCount(), 2);
+  EXPECT_EQ(world.table[1].title, "Dick, Doof");
+  EXPECT_EQ(world.state.failureContext, "datei");
+  EXPECT_EQ(world.catalogue.state(), CatalogueChannel::State::Reading);
+}
+
+TEST_F(CatalogueAtStartAndEnd, QuitWritesTheTableBackAndClosesTheFile) {
+  world.keys.add("q");
+  EXPECT_EQ(runProgram(world.ctx), 0);
+  EXPECT_EQ(world.files.files["kasso.dat"], demo);
+  EXPECT_EQ(world.files.saved, (std::vector<std::string>{"kasso.dat"}));
+  EXPECT_EQ(world.files.openFiles, 0);
+  EXPECT_EQ(world.catalogue.state(), CatalogueChannel::State::Closed);
+}
+
+TEST_F(CatalogueAtStartAndEnd, AbortAndQuitAfterAFailedLoadWriteNothing) {
+  world.keys.add("<A-x>");
+  EXPECT_EQ(runProgram(world.ctx), 0);
+  EXPECT_TRUE(world.files.saved.empty());
+  EXPECT_EQ(world.files.openFiles, 0);
+
+  StartUp(world.ctx);
+  world.state.lastLoadFailed = "ja";
+  EXPECT_EQ(QuitAndSave(world.ctx), ScreenId::End);
+  EXPECT_TRUE(world.files.saved.empty());
+  EXPECT_EQ(world.catalogue.state(), CatalogueChannel::State::Closed);
+}
+
+TEST_F(CatalogueAtStartAndEnd, FailuresAtStartAndEndGoToTheFileFailureScreen) {
+  // A failed load at start-up: the file failure screen on an empty screen, no menu.
+  world.files.files.clear();
+  EXPECT_THROW(runProgram(world.ctx), testing::ScriptEnded);
+  EXPECT_EQ(world.screen.rowText(10),
+            padded("                           Datei existiert nicht !!!"));
+  EXPECT_EQ(world.screen.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(world.state.catalogueFile, "");
+  EXPECT_EQ(world.state.lastLoadFailed, "ja");
+
+  // A failed save on q keeps the old file, and the program goes on.
+  testing::World run;
+  run.files.files["kasso.dat"] = demo;
+  run.files.writeFault = testing::FakeFileSystem::Fault{10, 61};
+  run.keys.add("q");
+  EXPECT_THROW(runProgram(run.ctx), testing::ScriptEnded);
+  // Over the menu's frame.
+  EXPECT_EQ(run.screen.rowText(10),
+            "║" + std::string(26, ' ') + "Datei existiert nicht !!!" + std::string(27, ' ') + "║");
+  EXPECT_EQ(run.files.files["kasso.dat"], demo);
+  EXPECT_EQ(run.files.openFiles, 0);
 }
 
 }  // namespace

@@ -46,11 +46,12 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
   return ScreenId::MainMenu;
 }
 
-int runProgram(Context& ctx) {
+int runProgram(Context& ctx, std::optional<Failure>* unhandled) {
   try {
     for (ScreenId next = ScreenId::StartUp; next != ScreenId::End;) next = runGuarded(next, ctx);
   } catch (const Failure& failure) {
     reportUnhandled(failure, ctx.screen);
+    if (unhandled) *unhandled = failure;
     return kExitUnhandledFailure;
   }
   return 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "console/failure.h"
 #include "screens/context.h"
 #include "screens/screen_id.h"
 
@@ -8,8 +11,9 @@ namespace kasso {
 inline constexpr int kExitUnhandledFailure = 1;
 
 /// Runs the screens from start-up to the end of the program and returns the exit status.
-/// BreakSignal passes through to the caller.
-int runProgram(Context& ctx);
+/// BreakSignal passes through to the caller. An unhandled failure is also stored in *unhandled
+/// when given, for the caller's diagnostic.
+int runProgram(Context& ctx, std::optional<Failure>* unhandled = nullptr);
 
 /// Runs one screen and returns the next.
 ScreenId runScreen(ScreenId id, Context& ctx);

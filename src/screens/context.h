@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -18,6 +19,7 @@ struct Context {
   ProgramState& state;
   Screen& screen;
   Keyboard& keyboard;
+  CatalogueChannel& catalogue;
   TrapState& trap;
 };
 

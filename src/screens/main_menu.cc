@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
 #include "screens/failure_trap.h"
 
@@ -69,6 +70,7 @@ ScreenId StartUp(Context& ctx) {
   ctx.state.lastLoadFailed = "nein";
   ctx.state.catalogueFile = "kasso.dat";
   armFailureTrap(ctx);
+  loadCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return ScreenId::MainMenu;
 }
 
@@ -85,10 +87,12 @@ ScreenId MainMenu(Context& ctx) {
 }
 
 ScreenId QuitAndSave(Context& ctx) {
+  if (ctx.state.maySave()) saveCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table);
   return AbortWithoutSave(ctx);
 }
 
 ScreenId AbortWithoutSave(Context& ctx) {
+  closeCatalogue(ctx.catalogue);
   ctx.screen.clearScreen();
   ctx.screen.locate(3, 3);
   ctx.screen.printLine("Auf Wiedersehen...");

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "screens/context.h"
+#include "support/fake_file_system.h"
 
 namespace kasso::testing {
 
@@ -52,8 +54,10 @@ struct World {
   Screen screen;
   ScriptedKeys keys;
   Keyboard keyboard{keys};
+  FakeFileSystem files;
+  CatalogueChannel catalogue{files};
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, trap};
+  Context ctx{table, state, screen, keyboard, catalogue, trap};
 };
 
 }  // namespace kasso::testing

@@ -1,0 +1,31 @@
+#include <optional>
+
+#include "app/program.h"
+#include "catalogue/catalogue_channel.h"
+#include "catalogue/film_table.h"
+#include "console/keyboard.h"
+#include "platform/posix_file_system.h"
+#include "platform/terminal_session.h"
+
+namespace kasso {
+namespace {
+
+// The one place where the objects of a run are built and wired into the Context.
+int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled) {
+  FilmTable table;
+  ProgramState state;
+  Keyboard keyboard(keys);
+  PosixFileSystem files;
+  CatalogueChannel catalogue(files);
+  TrapState trap;
+  Context ctx{table, state, screen, keyboard, catalogue, trap};
+  return runProgram(ctx, &unhandled);
+}
+
+}  // namespace
+}  // namespace kasso
+
+int main() {
+  kasso::ignoreFileSizeSignal();
+  return kasso::runInTerminal(kasso::runKasso);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue_channel.h"
+#include "catalogue/film_table.h"
+
+namespace kasso {
+
+/// Failure of a load that finds more than 200 records: the file is refused like an unreadable
+/// one, so that no later save can silently drop the records after the 200th.
+inline constexpr int kTooManyRecords = 75;
+
+/// True when the channel, open for reading, is at the end of the file (no byte left, or the
+/// next byte is Ctrl-Z). Consumes nothing.
+bool catalogueAtEnd(CatalogueChannel& channel);
+
+/// Reads one field by the reading rules. A field that would begin at the end of the file is
+/// failure 62 (input past end of file).
+std::string readCatalogueField(CatalogueChannel& channel);
+
+/// Fills the table from the file name and leaves the channel open for reading. Sets the
+/// failure context to "datei" before it opens.
+void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                   ProgramState& state);
+
+/// Writes the films of the table to the file name, all at once, and closes the channel.
+void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table);
+
+/// Closes the channel if it is open.
+void closeCatalogue(CatalogueChannel& channel);
+
+/// A text as it is written in a record: quoted when it would not read back unchanged
+/// otherwise and quoting can carry it (it holds no double quote); else its bytes as held.
+std::string catalogueFieldText(std::string_view text);
+
+}  // namespace kasso

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "catalogue/file_system.h"
+
+namespace kasso {
+
+/// The catalogue's files on Linux. A load opens only regular files (never a device or FIFO, so
+/// it cannot hang); a save writes a temporary file in the same directory, syncs it and renames
+/// it over the name, so the old file stays whole until the new one is complete.
+class PosixFileSystem : public FileSystem {
+ public:
+  Opened<InputFile> openForReading(const std::string& name) override;
+  Opened<OutputFile> createForWriting(const std::string& name) override;
+};
+
+/// Ignores SIGXFSZ, so that writing past a file size limit fails with "disk full" instead of
+/// killing the program. Called once where the program starts.
+void ignoreFileSizeSignal();
+
+}  // namespace kasso

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/screen.h"
+
+namespace kasso {
+
+/// Turns the screen model into the bytes that bring a terminal up to date with it: only the
+/// cells that changed since the last frame, each as its code page 437 glyph in UTF-8 (so no
+/// cell can ever send a control sequence), with autowrap off while drawing, black background,
+/// the PC colours mapped to ANSI, blink, the cursor and new bells.
+class ScreenPainter {
+ public:
+  /// The bytes for the next frame; empty when nothing changed.
+  std::string paint(const Screen& screen);
+  /// The terminal's contents are unknown (start, resize, resume): the next frame clears it and
+  /// sends every cell.
+  void invalidate();
+  /// The bytes that hand the terminal back: colours and cursor shape reset, autowrap on, the
+  /// cursor shown at (row, column).
+  std::string leave(int row, int column);
+
+  /// The SGR sequence for a cell attribute, e.g. "\x1b[0;34;40m" for PC blue.
+  static std::string attributeSequence(std::uint8_t attribute);
+
+ private:
+  void paintCells(const Screen& screen, std::string& out);
+  void paintCursor(const Screen& screen, std::string& out);
+  void moveTo(int row, int column, std::string& out);
+
+  std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
+  bool valid_ = false;
+  unsigned long bellsSounded_ = 0;
+  // What the terminal has now. A row of 0: the cursor position is not known; an attribute of
+  // -1: the colours are not known.
+  int row_ = 0;
+  int column_ = 0;
+  int attribute_ = -1;
+  bool cursorKnown_ = false;
+  bool cursorShown_ = false;
+  bool shapeSet_ = false;  ///< a cursor shape was ever sent (and must be reset at the end)
+  CursorShape shape_ = CursorShape::Underline;
+};
+
+}  // namespace kasso

@@ -1,0 +1,187 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace kasso {
+namespace {
+
+constexpr std::string_view kTooSmall =
+    "kasso needs at least 80x25 cells: please enlarge the window";
+
+}  // namespace
+
+std::optional<TerminalSize> terminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+Terminal::Terminal(int input, int output, const Screen& screen)
+    : input_(input), output_(output), screen_(screen), rawMode_(input) {}
+
+Terminal::~Terminal() {
+  leave(Exit::BelowScreen);
+}
+
+bool Terminal::enter() {
+  if (!rawMode_.save()) return false;
+  signals_ = std::make_unique<SignalPipe>(
+      std::initializer_list<int>{SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT});
+  rawMode_.enter();
+  entered_ = true;
+  painter_.invalidate();
+  checkSize();
+  return true;
+}
+
+void Terminal::present() {
+  if (entered_ && fits_) send(painter_.paint(screen_));
+}
+
+void Terminal::leave(Exit exit) {
+  if (!entered_) return;
+  int row = Screen::kRows;
+  int column = 1;
+  if (exit == Exit::AtCursor) {
+    present();
+    row = screen_.cursorRow();
+    column = std::min(screen_.cursorColumn(), Screen::kColumns);
+  }
+  std::string out = painter_.leave(row, column);
+  if (exit == Exit::BelowScreen) out += "\r\n";
+  send(out);
+  rawMode_.restore();
+  entered_ = false;
+}
+
+std::optional<KeyEvent> Terminal::nextKey() {
+  if (entered_) readInput(0);
+  if (keys_.empty() && decoder_.hasPending() && escapeWaitMs() == 0) {
+    std::vector<KeyEvent> keys;
+    decoder_.flushPending(keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+  }
+  if (keys_.empty()) return std::nullopt;
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void Terminal::waitForInput() {
+  while (keys_.empty()) {
+    present();
+    if (!decoder_.hasPending()) {
+      readInput(-1);
+      continue;
+    }
+    int waitMs = escapeWaitMs();
+    if (waitMs > 0 && readInput(waitMs)) continue;
+    if (escapeWaitMs() > 0) continue;  // woken by a signal before the time was up
+    std::vector<KeyEvent> keys;
+    decoder_.flushPending(keys);
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+  }
+}
+
+// Waits up to timeoutMs (-1: without limit) for a byte or a signal; true when bytes came.
+bool Terminal::readInput(int timeoutMs) {
+  pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->fd(), POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) < 0) return false;  // interrupted: the caller looks again
+  if (fds[1].revents != 0) handleSignals();
+  if (fds[0].revents == 0) return false;
+  readBytes();
+  return true;
+}
+
+void Terminal::readBytes() {
+  char buffer[4096];
+  ssize_t count = read(input_, buffer, sizeof buffer);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // End of input or an error: the terminal is gone, as after a hang-up.
+  if (count <= 0) throw TerminatingSignal{SIGHUP};
+  std::vector<KeyEvent> keys;
+  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), keys);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  lastByte_ = std::chrono::steady_clock::now();
+}
+
+void Terminal::handleSignals() {
+  for (int signal : signals_->take()) {
+    switch (signal) {
+      case SIGWINCH:
+        checkSize();
+        break;
+      case SIGTSTP:
+        suspend();
+        break;
+      case SIGCONT:
+        resume();
+        break;
+      default:
+        throw TerminatingSignal{signal};
+    }
+  }
+}
+
+// A terminal too small for the screen gets a notice instead of cells, until it is large
+// enough again; then everything is painted anew.
+void Terminal::checkSize() {
+  std::optional<TerminalSize> size = terminalSize(output_);
+  fits_ = !size || size->fits();
+  painter_.invalidate();
+  if (fits_) return;
+  std::string notice(kTooSmall.substr(0, static_cast<std::size_t>(size->columns)));
+  send("\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J" + notice + "\x1b[?7h");
+}
+
+void Terminal::suspend() {
+  if (!entered_) return;
+  leave(Exit::BelowScreen);
+  signals_->stopProcess();
+  // Continued: SIGCONT is waiting in the pipe and brings raw mode and the screen back.
+}
+
+void Terminal::resume() {
+  if (!entered_) {
+    rawMode_.enter();
+    entered_ = true;
+  }
+  checkSize();
+}
+
+// Milliseconds until an unfinished key sequence counts as ended; 0 once the time is up.
+int Terminal::escapeWaitMs() const {
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - lastByte_)
+                    .count();
+  return waited >= KeyDecoder::kEscapeTimeoutMs
+             ? 0
+             : KeyDecoder::kEscapeTimeoutMs - static_cast<int>(waited);
+}
+
+// Writes everything, unless the terminal refuses: painting never fails the program.
+void Terminal::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t count = write(output_, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) {
+      pollfd out = {output_, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+}  // namespace kasso

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "platform/key_decoder.h"
+#include "platform/raw_mode.h"
+#include "platform/screen_painter.h"
+#include "platform/signal_pipe.h"
+
+namespace kasso {
+
+/// Thrown out of a key poll or wait when the program must end at once: SIGTERM, SIGHUP or
+/// SIGINT arrived, or the terminal went away (reported as SIGHUP).
+struct TerminatingSignal {
+  int signal;
+};
+
+/// A terminal's size in cells, as (rows, columns).
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+  bool fits() const { return rows >= Screen::kRows && columns >= Screen::kColumns; }
+};
+
+/// The size of the terminal on fd, or nothing when it does not say.
+std::optional<TerminalSize> terminalSize(int fd);
+
+/// The Linux terminal on an input and an output descriptor: the keys in raw mode, and the
+/// screen model painted on it before every wait. It follows size changes (with a notice while
+/// it is smaller than 80x25) and stop and continue signals; the terminating signals end the
+/// run through TerminatingSignal.
+class Terminal : public KeySource {
+ public:
+  enum class Exit { AtCursor, BelowScreen };
+
+  Terminal(int input, int output, const Screen& screen);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  /// Raw mode and the signals; false when the input is no terminal.
+  bool enter();
+  /// Brings the terminal up to date with the screen model.
+  void present();
+  /// Hands the terminal back: the modes as found, the last frame left standing, the cursor at
+  /// the screen's cursor or on the line below the screen. Does nothing a second time.
+  void leave(Exit exit);
+
+  std::optional<KeyEvent> nextKey() override;
+  void waitForInput() override;
+
+ private:
+  bool readInput(int timeoutMs);
+  void readBytes();
+  void handleSignals();
+  void checkSize();
+  void suspend();
+  void resume();
+  int escapeWaitMs() const;
+  void send(std::string_view bytes);
+
+  int input_;
+  int output_;
+  const Screen& screen_;
+  RawMode rawMode_;
+  std::unique_ptr<SignalPipe> signals_;
+  ScreenPainter painter_;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  std::chrono::steady_clock::time_point lastByte_;
+  bool entered_ = false;
+  bool fits_ = true;
+};
+
+}  // namespace kasso

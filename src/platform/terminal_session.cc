@@ -1,0 +1,75 @@
+#include "platform/terminal_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "console/cp437.h"
+#include "platform/terminal.h"
+
+namespace kasso {
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+
+void complain(const std::string& line) {
+  std::fprintf(stderr, "kasso: %s\n", line.c_str());
+}
+
+// Whether the program can start here; says why not on stderr.
+bool terminalUsable() {
+  if (!isatty(kInput) || !isatty(kOutput)) {
+    complain("standard input and output must be a terminal");
+    return false;
+  }
+  std::optional<TerminalSize> size = terminalSize(kOutput);
+  if (size && !size->fits()) {
+    complain("the terminal has " + std::to_string(size->columns) + "x" +
+             std::to_string(size->rows) + " cells; kasso needs at least 80x25 (columns x rows)");
+    return false;
+  }
+  return true;
+}
+
+void reportFailure(const Failure& failure) {
+  complain("unhandled failure " + std::to_string(failure.number) + " (" +
+           fromCp437(failure.message()) + ") in " + failure.where);
+}
+
+int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& program) {
+  std::optional<Failure> unhandled;
+  try {
+    int status = program(screen, terminal, unhandled);
+    terminal.leave(Terminal::Exit::AtCursor);
+    if (unhandled) reportFailure(*unhandled);
+    return status;
+  } catch (const BreakSignal&) {
+    terminal.leave(Terminal::Exit::AtCursor);
+    return kExitBreak;
+  } catch (const TerminatingSignal& ended) {
+    terminal.leave(Terminal::Exit::BelowScreen);
+    return 128 + ended.signal;
+  } catch (const std::exception& error) {
+    terminal.leave(Terminal::Exit::AtCursor);
+    complain(std::string("unexpected error: ") + error.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int runInTerminal(const TerminalProgram& program) {
+  if (!terminalUsable()) return kExitNoTerminal;
+  Screen screen;
+  Terminal terminal(kInput, kOutput, screen);
+  if (!terminal.enter()) {
+    complain("cannot read the terminal's modes");
+    return kExitNoTerminal;
+  }
+  return runEntered(terminal, screen, program);
+}
+
+}  // namespace kasso

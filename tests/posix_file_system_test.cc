@@ -1,0 +1,270 @@
+#include "platform/posix_file_system.h"
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "console/failure.h"
+
+namespace kasso {
+namespace {
+
+using namespace std::string_literals;
+namespace stdfs = std::filesystem;
+using State = CatalogueChannel::State;
+
+constexpr uid_t kNobody = 65534;
+
+std::string records(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+// Runs body in a child process and returns its exit status (1000 + the signal when a signal
+// ended it). Unprivileged runs it as nobody when the tests run as root, who passes every
+// permission check.
+int inChild(bool unprivileged, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(250);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+struct PosixCatalogueTest : ::testing::Test {
+  std::string dir;
+  PosixFileSystem files;
+  CatalogueChannel channel{files};
+  FilmTable table;
+  ProgramState state;
+  std::vector<std::string> restricted;
+
+  void SetUp() override {
+    std::string pattern = (stdfs::temp_directory_path() / "kasso-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    chmod(dir.c_str(), 0755);  // nobody must reach the files of the unprivileged tests
+  }
+  void TearDown() override {
+    for (const std::string& name : restricted) chmod(name.c_str(), 0755);
+    stdfs::remove_all(dir);
+  }
+
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void restrict(const std::string& name, mode_t mode) {
+    restricted.push_back(path(name));
+    chmod(path(name).c_str(), mode);
+  }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : stdfs::recursive_directory_iterator(dir))
+      names.insert(entry.path().string());
+    return names;
+  }
+  mode_t modeOf(const std::string& name) const {
+    struct stat status {};
+    lstat(path(name).c_str(), &status);
+    return status.st_mode;
+  }
+
+  int load(const std::string& name) {
+    try {
+      loadCatalogue(channel, name, table, state);
+    } catch (const Failure& failure) {
+      return failure.number;
+    }
+    return 0;
+  }
+  int save(const std::string& name) {
+    try {
+      saveCatalogue(channel, name, table);
+    } catch (const Failure& failure) {
+      return failure.number;
+    }
+    return 0;
+  }
+  void fillTable(int films) {
+    table.markAllEnded();
+    for (int row = 0; row < films; ++row)
+      table[row] = FilmRow{"Neu " + std::to_string(row), "100", "1:40", std::to_string(row)};
+  }
+};
+
+TEST_F(PosixCatalogueTest, LoadOpensOnlyExistingRegularFiles) {
+  write("file", "A,1,2,3\r\n");
+  stdfs::create_directory(path("directory"));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string name;
+    int number;
+  };
+  const Case cases[] = {
+      {path("missing"), 53},
+      {path("no directory/kasso.dat"), 76},
+      {path("file/kasso.dat"), 76},
+      {path("directory"), 75},
+      {path("fifo"), 53},  // a FIFO without a writer would block a plain open
+      {"/dev/zero", 53},   // an endless device would never reach its end
+      {"", 53},
+      {path("nul\0byte"s), 64},
+      {path(std::string(300, 'n')), 64},
+  };
+  for (const Case& c : cases) {
+    table[0].title = "kept";
+    EXPECT_EQ(load(c.name), c.number) << c.name;
+    EXPECT_EQ(table[0].title, "kept") << c.name;
+    EXPECT_EQ(channel.state(), State::Closed) << c.name;
+  }
+}
+
+TEST_F(PosixCatalogueTest, LoadRefusesFilesTheUserMayNotRead) {
+  write("unreadable", "A,1,2,3\r\n");
+  restrict("unreadable", 0);
+  stdfs::create_directory(path("locked"));
+  write("locked/kasso.dat", "A,1,2,3\r\n");
+  restrict("locked", 0);
+  for (const char* name : {"unreadable", "locked/kasso.dat"})
+    EXPECT_EQ(inChild(true, [&] { return load(path(name)); }), 75) << name;
+}
+
+TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
+  write("file", "old");
+  stdfs::create_directory(path("directory"));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  fillTable(3);
+  struct Case {
+    std::string name;
+    int number;
+  };
+  const Case cases[] = {
+      {path("no directory/kasso.dat"), 76},
+      {path("file/kasso.dat"), 76},
+      {path("directory"), 75},
+      {path("fifo"), 75},
+      {"/dev/null", 75},
+      {"", 52},
+      {path("nul\0byte"s), 64},
+      {path(std::string(300, 'n')), 64},
+  };
+  const std::set<std::string> before = entries();
+  for (const Case& c : cases) {
+    EXPECT_EQ(save(c.name), c.number) << c.name;
+    EXPECT_EQ(channel.state(), State::Closed) << c.name;
+    EXPECT_EQ(entries(), before) << c.name;  // nothing created, no temporary file left
+  }
+  EXPECT_EQ(read("file"), "old");
+  EXPECT_TRUE(S_ISFIFO(modeOf("fifo")));
+}
+
+TEST_F(PosixCatalogueTest, SaveInReadOnlyPlacesKeepsTheOldFile) {
+  stdfs::create_directory(path("read-only directory"));
+  write("read-only directory/kasso.dat", records(5));
+  restrict("read-only directory", 0555);
+  stdfs::create_directory(path("open directory"));
+  restrict("open directory", 0777);
+  write("open directory/kasso.dat", records(5));
+  restrict("open directory/kasso.dat", 0444);
+  fillTable(20);
+  const std::set<std::string> before = entries();
+  for (const char* name : {"read-only directory/kasso.dat", "open directory/kasso.dat"}) {
+    EXPECT_EQ(inChild(true, [&] { return save(path(name)); }), 75) << name;
+    EXPECT_EQ(read(name), records(5)) << name;
+  }
+  EXPECT_EQ(entries(), before);
+}
+
+TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
+  write("kasso.dat", records(5));
+  fillTable(200);
+  const int number = inChild(false, [&] {
+    ignoreFileSizeSignal();
+    const rlimit limit{1000, 1000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 251;
+    return save(path("kasso.dat"));
+  });
+  EXPECT_EQ(number, 61);
+  EXPECT_EQ(read("kasso.dat"), records(5));
+  EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
+}
+
+TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
+  write("kasso.dat", records(50));
+  chmod(path("kasso.dat").c_str(), 0640);
+  fillTable(2);
+  EXPECT_EQ(save(path("kasso.dat")), 0);
+  EXPECT_EQ(read("kasso.dat"), "Neu 0,100,1:40,0\r\nNeu 1,100,1:40,1\r\n");
+  EXPECT_EQ(modeOf("kasso.dat") & 07777, 0640u);
+  EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
+
+  const mode_t mask = umask(027);
+  EXPECT_EQ(save(path("new.dat")), 0);
+  umask(mask);
+  EXPECT_EQ(modeOf("new.dat") & 07777, 0640u);
+  EXPECT_EQ(read("new.dat"), read("kasso.dat"));
+}
+
+TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
+  stdfs::create_directory(path("real"));
+  write("real/kasso.dat", records(3));
+  stdfs::create_symlink("real/kasso.dat", path("kasso.dat"));
+  stdfs::create_symlink("real/later.dat", path("dangling.dat"));
+  fillTable(1);
+  EXPECT_EQ(save(path("kasso.dat")), 0);
+  EXPECT_TRUE(S_ISLNK(modeOf("kasso.dat")));
+  EXPECT_EQ(stdfs::read_symlink(path("kasso.dat")), "real/kasso.dat");
+  EXPECT_EQ(read("real/kasso.dat"), "Neu 0,100,1:40,0\r\n");
+
+  EXPECT_EQ(save(path("dangling.dat")), 0);
+  EXPECT_TRUE(S_ISLNK(modeOf("dangling.dat")));
+  EXPECT_EQ(read("real/later.dat"), "Neu 0,100,1:40,0\r\n");
+}
+
+TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {
+  write("kasso.dat", records(201));
+  EXPECT_EQ(load(path("kasso.dat")), kTooManyRecords);
+  EXPECT_EQ(table.filmCount(), 200);
+  EXPECT_EQ(channel.state(), State::Reading);
+  EXPECT_EQ(read("kasso.dat"), records(201));
+}
+
+TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {
+  std::ifstream in(KASSO_SOURCE_DIR "/demo/kasso.dat", std::ios::binary);
+  const std::string demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(demo.size(), CatalogueChannel::kBufferSize);
+  write("kasso.dat", demo);
+  EXPECT_EQ(load(path("kasso.dat")), 0);
+  EXPECT_GT(table.filmCount(), 20);
+  EXPECT_EQ(save(path("kasso.dat")), 0);
+  EXPECT_EQ(read("kasso.dat"), demo);
+  EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
+}
+
+}  // namespace
+}  // namespace kasso

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/file_system.h"
+
+namespace kasso::testing {
+
+/// Files in memory, by name. Records what was written and can fail at a chosen point with a
+/// chosen failure number. A save's bytes reach `files` only when it is committed.
+class FakeFileSystem : public FileSystem {
+ public:
+  /// A failure after the given number of bytes has been read or written (over the whole file).
+  struct Fault {
+    std::size_t afterBytes;
+    FileFailure number;
+  };
+
+  std::map<std::string, std::string> files;
+  /// Names that every open and create refuses with their number.
+  std::map<std::string, FileFailure> refused;
+  std::optional<Fault> readFault;
+  std::optional<Fault> writeFault;
+  FileFailure commitFault = kFileOk;
+  /// The most one read returns, to exercise short reads.
+  std::size_t readChunk = 4096;
+
+  std::vector<std::size_t> readSizes;   ///< bytes asked for by each read, over all loads
+  std::vector<std::size_t> writeSizes;  ///< bytes given to each write, over all saves
+  std::vector<std::string> saved;       ///< names committed, in order
+  int openFiles = 0;                    ///< files open for reading or writing now
+  int opened = 0;                       ///< successful opens and creates so far
+
+  Opened<InputFile> openForReading(const std::string& name) override {
+    if (auto refusal = refused.find(name); refusal != refused.end())
+      return {nullptr, refusal->second};
+    auto file = files.find(name);
+    if (file == files.end()) return {nullptr, 53};
+    return {std::make_unique<Input>(*this, file->second), kFileOk};
+  }
+
+  Opened<OutputFile> createForWriting(const std::string& name) override {
+    if (auto refusal = refused.find(name); refusal != refused.end())
+      return {nullptr, refusal->second};
+    return {std::make_unique<Output>(*this, name), kFileOk};
+  }
+
+ private:
+  struct Counted {
+    explicit Counted(FakeFileSystem& owner) : fs(owner) {
+      ++fs.openFiles;
+      ++fs.opened;
+    }
+    ~Counted() { --fs.openFiles; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    FakeFileSystem& fs;
+  };
+
+  class Input : public InputFile, Counted {
+   public:
+    Input(FakeFileSystem& owner, std::string bytes) : Counted(owner), bytes_(std::move(bytes)) {}
+    Result read(std::span<char> buffer) override {
+      fs.readSizes.push_back(buffer.size());
+      std::size_t count = std::min({buffer.size(), bytes_.size() - position_, fs.readChunk});
+      if (fs.readFault) {
+        if (position_ >= fs.readFault->afterBytes) return {0, fs.readFault->number};
+        count = std::min(count, fs.readFault->afterBytes - position_);
+      }
+      std::copy_n(bytes_.data() + position_, count, buffer.data());
+      position_ += count;
+      return {count, kFileOk};
+    }
+
+   private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+  };
+
+  class Output : public OutputFile, Counted {
+   public:
+    Output(FakeFileSystem& owner, std::string name) : Counted(owner), name_(std::move(name)) {}
+    FileFailure write(std::string_view bytes) override {
+      fs.writeSizes.push_back(bytes.size());
+      if (fs.writeFault && pending_.size() + bytes.size() > fs.writeFault->afterBytes) {
+        pending_.append(bytes.substr(0, fs.writeFault->afterBytes - pending_.size()));
+        return fs.writeFault->number;
+      }
+      pending_.append(bytes);
+      return kFileOk;
+    }
+    FileFailure commit() override {
+      if (fs.commitFault != kFileOk) return fs.commitFault;
+      fs.files[name_] = pending_;
+      fs.saved.push_back(name_);
+      return kFileOk;
+    }
+
+   private:
+    std::string name_;
+    std::string pending_;
+  };
+};
+
+}  // namespace kasso::testing

@@ -1,0 +1,177 @@
+#include "support/tmux_session.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace kasso::testing {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+std::string makeTemporaryDirectory(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::string uniqueSocketName() {
+  static std::atomic<int> counter{0};
+  return "kasso-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// Polls until the condition holds or the time is up; the last look decides.
+template <typename Condition>
+bool pollUntil(std::chrono::milliseconds timeout, Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return condition();
+}
+
+std::string hexOf(std::string_view bytes) {
+  std::string out;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    out += ' ';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string shellQuote(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string runShell(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen failed: " + command);
+  std::string out;
+  std::array<char, 4096> buffer;
+  while (std::size_t count = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    out.append(buffer.data(), count);
+  }
+  pclose(pipe);
+  return out;
+}
+
+TmuxSession::TmuxSession(Options options)
+    : socket_(uniqueSocketName()),
+      private_(makeTemporaryDirectory("kasso-tmux")),
+      directory_(std::move(options.directory)) {
+  if (directory_.empty()) {
+    directory_ = makeTemporaryDirectory("kasso-run");
+    ownDirectory_ = true;
+  }
+  std::ofstream script(private_ + "/run.sh");
+  script << "cd " << shellQuote(directory_) << " || exit 1\n";
+  for (const std::string& setting : options.environment)
+    script << "export " << shellQuote(setting) << "\n";
+  script << options.before << "\n";
+  // The inner shell becomes the program, so its pid is the program's.
+  script << "sh -c 'echo $$ > \"$1\"; exec \"$0\"' " << shellQuote(options.program) << " "
+         << shellQuote(private_ + "/pid") << "\n";
+  script << "status=$?\n" << options.after << "\n";
+  script << "echo $status > " << shellQuote(private_ + "/status.part") << " && mv "
+         << shellQuote(private_ + "/status.part") << " " << shellQuote(private_ + "/status")
+         << "\n";
+  script << "exec sleep 100000\n";
+  script.close();
+  tmux("new-session -d -s kasso -x " + std::to_string(options.columns) + " -y " +
+       std::to_string(options.rows) + " -c " + shellQuote(directory_) + " " +
+       shellQuote("sh " + shellQuote(private_ + "/run.sh")));
+}
+
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+  std::error_code ignored;
+  std::filesystem::remove_all(private_, ignored);
+  if (ownDirectory_) std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) const {
+  return runShell("env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>&1");
+}
+
+std::string TmuxSession::readPrivate(const std::string& name) const {
+  std::ifstream file(private_ + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void TmuxSession::sendKeys(std::string_view keys) {
+  tmux("send-keys -t kasso " + std::string(keys));
+}
+
+void TmuxSession::sendText(std::string_view text) {
+  tmux("send-keys -t kasso -l " + shellQuote(text));
+}
+
+void TmuxSession::sendBytes(std::string_view bytes) {
+  tmux("send-keys -t kasso -H" + hexOf(bytes));
+}
+
+void TmuxSession::signal(int number) {
+  pollUntil(kWait, [&] { return !readPrivate("pid").empty(); });
+  kill(static_cast<pid_t>(std::stol(readPrivate("pid"))), number);
+}
+
+void TmuxSession::resize(int rows, int columns) {
+  tmux("resize-window -t kasso -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxSession::capture() const {
+  return tmux("capture-pane -p -t kasso");
+}
+
+std::string TmuxSession::captureWithColours() const {
+  return tmux("capture-pane -p -e -t kasso");
+}
+
+std::pair<int, int> TmuxSession::cursor() const {
+  std::istringstream position(tmux("display-message -p -t kasso '#{cursor_y} #{cursor_x}'"));
+  int row = -1;
+  int column = -1;
+  position >> row >> column;
+  return {row + 1, column + 1};
+}
+
+bool TmuxSession::waitFor(std::string_view text, std::chrono::milliseconds timeout) const {
+  return pollUntil(timeout, [&] { return capture().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::waitForGone(std::string_view text, std::chrono::milliseconds timeout) const {
+  return pollUntil(timeout, [&] { return capture().find(text) == std::string::npos; });
+}
+
+std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
+  if (!pollUntil(timeout, [&] { return !readPrivate("status").empty(); })) return std::nullopt;
+  return std::stoi(readPrivate("status"));
+}
+
+}  // namespace kasso::testing

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kasso::testing {
+
+/// A program (by default the kasso binary) running in a detached tmux session of 80x25 with a
+/// tmux server of its own, for end-to-end tests. The server and the session's private files
+/// go away with the object.
+///
+///     TmuxSession kasso;                        // kasso in a fresh empty directory
+///     ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+///     kasso.sendKeys("q");
+///     EXPECT_EQ(kasso.waitForExit(), 0);
+///
+/// Every wait is a bounded poll of the pane. Keys sent one after another may reach the program
+/// in one read: before a key that could join the one before it (Esc and then a letter make
+/// Alt+letter), wait for the screen to show the first one's effect.
+class TmuxSession {
+ public:
+  static constexpr std::chrono::milliseconds kWait{10000};
+
+  struct Options {
+    /// Working directory of the program; empty: a fresh one, removed at the end.
+    std::string directory;
+    /// "NAME=value" settings added to the program's environment.
+    std::vector<std::string> environment;
+    /// The program to start, without arguments.
+    std::string program = KASSO_BINARY;
+    /// Shell commands run in the pane, in the working directory, right before and right after
+    /// the program (for example "stty -g > before").
+    std::string before;
+    std::string after;
+    int rows = 25;
+    int columns = 80;
+  };
+
+  TmuxSession() : TmuxSession(Options{}) {}
+  explicit TmuxSession(Options options);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  /// tmux key names separated by blanks: "q", "M-x", "Enter", "Escape", "Up", "F1", "C-Left".
+  void sendKeys(std::string_view keys);
+  /// The text as typed, character by character (UTF-8).
+  void sendText(std::string_view text);
+  /// Raw bytes, unchanged, as if the terminal had sent them.
+  void sendBytes(std::string_view bytes);
+  /// Sends a signal to the program (not to the shell around it).
+  void signal(int number);
+  /// Gives the window a new size; the program gets SIGWINCH.
+  void resize(int rows, int columns);
+
+  /// The pane's rows as text, each ended by '\n', trailing blanks removed.
+  std::string capture() const;
+  /// The same with the colours as SGR sequences (capture-pane -e).
+  std::string captureWithColours() const;
+  /// The pane's cursor as (row, column), from 1.
+  std::pair<int, int> cursor() const;
+
+  /// Waits until the pane shows the text; false when it did not within the time.
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = kWait) const;
+  /// Waits until the pane no longer shows the text.
+  bool waitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait) const;
+  /// The program's exit status once it has ended (the pane stays for capturing), or nothing
+  /// when it did not end within the time.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = kWait) const;
+
+  const std::string& directory() const { return directory_; }
+
+ private:
+  std::string tmux(const std::string& arguments) const;
+  std::string readPrivate(const std::string& name) const;
+
+  std::string socket_;
+  std::string private_;    // the session's own files: script, pid, status
+  std::string directory_;  // the program's working directory
+  bool ownDirectory_ = false;
+};
+
+/// Runs a shell command line and returns its standard output.
+std::string runShell(const std::string& command);
+/// A text quoted for the shell.
+std::string shellQuote(std::string_view text);
+
+}  // namespace kasso::testing
