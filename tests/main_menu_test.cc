@@ -89,6 +89,8 @@ TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
   world.keys.add("Q N B D E - <Up> <F1> <A-y> <Enter> q");
   EXPECT_EQ(MainMenu(ctx), ScreenId::QuitAndSave);
   EXPECT_EQ(world.state.lastKey, "q");
+  world.keys.add("n");
+  EXPECT_EQ(MainMenu(ctx), ScreenId::ReplaceFilm);
   world.keys.add("x <A-x>");
   EXPECT_EQ(MainMenu(ctx), ScreenId::AbortWithoutSave);
   EXPECT_EQ(world.state.lastKey, std::string("\0-", 2));

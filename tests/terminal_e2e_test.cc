@@ -29,7 +29,7 @@ std::string repeated(std::string_view text, int times) {
 
 TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
   TmuxSession::Options options;
-  options.before = ": > kasso.dat";
+  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
   TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::string menu = kasso.capture();

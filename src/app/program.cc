@@ -3,6 +3,7 @@
 #include "console/failure.h"
 #include "screens/failure_trap.h"
 #include "screens/main_menu.h"
+#include "screens/replace_film.h"
 
 namespace kasso {
 namespace {
@@ -32,11 +33,12 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return StartUp(ctx);
     case ScreenId::MainMenu:
       return MainMenu(ctx);
+    case ScreenId::ReplaceFilm:
+      return ReplaceFilm(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
-    case ScreenId::ReplaceFilm:
     case ScreenId::ListScreen:
     case ScreenId::PrintJob:
     case ScreenId::SwitchCatalogue:

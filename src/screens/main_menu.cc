@@ -79,6 +79,7 @@ ScreenId MainMenu(Context& ctx) {
   for (;;) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
+    if (key == "n") return ScreenId::ReplaceFilm;
     if (key == "q") return ScreenId::QuitAndSave;
     // Alt+X is known by the second character of its key text alone.
     if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;

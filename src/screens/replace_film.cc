@@ -1,0 +1,115 @@
+#include "screens/replace_film.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/cp437.h"
+#include "console/field_input.h"
+
+namespace kasso {
+namespace {
+
+void drawRule(Screen& screen, int row) {
+  screen.setColour(2);
+  screen.locate(row, 4);
+  screen.printLine(std::string(74, '-'));
+  screen.setColour(7);
+}
+
+// Titles compare byte by byte as unsigned codes; a prefix comes first.
+bool titleBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+// The first film with exactly this number, or -1. Rows from the end marker on are no films.
+int findFilm(const FilmTable& table, const std::string& number) {
+  const int films = table.filmCount();
+  for (int row = 0; row < films; ++row) {
+    if (table[row].number == number) return row;
+  }
+  return -1;
+}
+
+// Closes the gap of the old film, puts the new one in the last film row and lets it sink
+// below every title that is not greater. The end-marker row stays where it is.
+void replaceRow(FilmTable& table, int foundRow, FilmRow film) {
+  const int films = table.filmCount();
+  for (int row = foundRow; row < films - 1; ++row) table[row] = std::move(table[row + 1]);
+  int newPos = films - 1;
+  table[newPos] = std::move(film);
+  while (newPos > 0 && titleBefore(table[newPos].title, table[newPos - 1].title)) {
+    std::swap(table[newPos], table[newPos - 1]);
+    --newPos;
+  }
+}
+
+// The new title. "zz" would turn the row into an end marker and drop every film below it,
+// so it is refused like a line that cannot be taken.
+std::string readTitle(Context& ctx) {
+  for (;;) {
+    std::string title = readField(ctx.screen, ctx.keyboard, "", QuestionMark::No);
+    if (title != kEndMarker) return title;
+    writeCorrectionMessage(ctx.screen);
+  }
+}
+
+std::string askNumber(Context& ctx) {
+  ctx.screen.clearScreen();
+  drawRule(ctx.screen, 4);
+  ctx.screen.locate(3, 5);
+  return readField(ctx.screen, ctx.keyboard,
+                   toCp437("Geben Sie die Nummer des Filmes ein, der überschrieben werden soll: "),
+                   QuestionMark::No);
+}
+
+void showFound(Screen& screen, const FilmRow& film) {
+  drawRule(screen, 5);
+  screen.locate(7, 8);
+  screen.printText(toCp437("Sie übereschreiben: "));
+  screen.printLine(film.title);
+  drawRule(screen, 9);
+}
+
+// Title, minutes and real time of the new film; false on an empty title.
+bool askNewFilm(Context& ctx, FilmRow& film) {
+  Screen& screen = ctx.screen;
+  screen.locate(15, 5);
+  screen.printLine("Filmtitel:");
+  screen.locate(17, 5);
+  screen.printLine("Minuten..:");
+  screen.locate(19, 5);
+  screen.printLine("Echtzeit.:");
+  screen.locate(15, 16);
+  film.title = readTitle(ctx);
+  if (film.title.empty()) return false;
+  screen.locate(17, 16);
+  film.minutes = readField(screen, ctx.keyboard, "", QuestionMark::No);
+  screen.locate(19, 16);
+  film.realTime = readField(screen, ctx.keyboard, "", QuestionMark::No);
+  return true;
+}
+
+}  // namespace
+
+ScreenId ReplaceFilm(Context& ctx) {
+  const std::string typedNumber = askNumber(ctx);
+  if (typedNumber.empty()) return ScreenId::MainMenu;
+  ctx.screen.locate(4, 4);
+  ctx.screen.printLine(std::string(74, ' '));
+
+  const int foundRow = findFilm(ctx.table, typedNumber);
+  if (foundRow < 0) return ScreenId::MainMenu;
+  showFound(ctx.screen, ctx.table[foundRow]);
+
+  FilmRow film;
+  film.number = ctx.table[foundRow].number;  // the new film keeps the old number
+  if (!askNewFilm(ctx, film)) return ScreenId::MainMenu;
+  replaceRow(ctx.table, foundRow, std::move(film));
+  return ScreenId::MainMenu;
+}
+
+}  // namespace kasso
