@@ -91,6 +91,8 @@ TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
   EXPECT_EQ(world.state.lastKey, "q");
   world.keys.add("n");
   EXPECT_EQ(MainMenu(ctx), ScreenId::ReplaceFilm);
+  world.keys.add("E e");
+  EXPECT_EQ(MainMenu(ctx), ScreenId::SwitchCatalogue);
   world.keys.add("x <A-x>");
   EXPECT_EQ(MainMenu(ctx), ScreenId::AbortWithoutSave);
   EXPECT_EQ(world.state.lastKey, std::string("\0-", 2));

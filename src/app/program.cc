@@ -4,6 +4,7 @@
 #include "screens/failure_trap.h"
 #include "screens/main_menu.h"
 #include "screens/replace_film.h"
+#include "screens/switch_catalogue.h"
 
 namespace kasso {
 namespace {
@@ -35,13 +36,14 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return MainMenu(ctx);
     case ScreenId::ReplaceFilm:
       return ReplaceFilm(ctx);
+    case ScreenId::SwitchCatalogue:
+      return SwitchCatalogue(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
     case ScreenId::ListScreen:
     case ScreenId::PrintJob:
-    case ScreenId::SwitchCatalogue:
     case ScreenId::End:
       break;
   }

@@ -80,6 +80,7 @@ ScreenId MainMenu(Context& ctx) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
     if (key == "n") return ScreenId::ReplaceFilm;
+    if (key == "e") return ScreenId::SwitchCatalogue;
     if (key == "q") return ScreenId::QuitAndSave;
     // Alt+X is known by the second character of its key text alone.
     if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;
