@@ -35,6 +35,12 @@ class FailingKeys : public KeySource {
   void waitForInput() override {}
 };
 
+// The world's objects with another keyboard.
+Context withKeyboard(testing::World& world, Keyboard& keyboard) {
+  Context ctx = world.ctx;
+  return Context{ctx.table, ctx.state, ctx.screen, keyboard, ctx.catalogue, ctx.trap, ctx.printer};
+}
+
 std::string dots() {
   return std::string(80, '.');
 }
@@ -155,7 +161,7 @@ TEST_F(FailureTrapTest, TypeAheadEndsTheWaitAtOnce) {
 TEST_F(FailureTrapTest, WaitsForAKeyThatComesLater) {
   LateKeys late("<Esc>");
   Keyboard keyboard(late);
-  Context waiting{world.table, world.state, world.screen, keyboard, world.catalogue, world.trap};
+  Context waiting = withKeyboard(world, keyboard);
   world.state.failureContext = "drucker";
   EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, waiting), ScreenId::MainMenu);
   EXPECT_EQ(late.waits(), 1);
@@ -173,7 +179,7 @@ struct GuardTest : ::testing::Test {
   FailingKeys failing;
   Keyboard keyboard{failing};
   testing::World world;
-  Context ctx{world.table, world.state, world.screen, keyboard, world.catalogue, world.trap};
+  Context ctx = withKeyboard(world, keyboard);
 };
 
 TEST_F(GuardTest, AFailureBeforeTheTrapIsArmedIsUnhandled) {

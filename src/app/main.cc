@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <optional>
 
 #include "app/program.h"
@@ -5,6 +6,7 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "platform/posix_file_system.h"
+#include "platform/printer_device.h"
 #include "platform/terminal_session.h"
 
 namespace kasso {
@@ -18,7 +20,9 @@ int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled)
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, catalogue, trap};
+  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")));
+  PrinterChannel printer(printerDevice);
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
   return runProgram(ctx, &unhandled);
 }
 

@@ -2,7 +2,9 @@
 
 #include "console/failure.h"
 #include "screens/failure_trap.h"
+#include "screens/list_screen.h"
 #include "screens/main_menu.h"
+#include "screens/print_job.h"
 #include "screens/replace_film.h"
 #include "screens/switch_catalogue.h"
 
@@ -36,14 +38,16 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return MainMenu(ctx);
     case ScreenId::ReplaceFilm:
       return ReplaceFilm(ctx);
+    case ScreenId::ListScreen:
+      return ListScreen(ctx);
+    case ScreenId::PrintJob:
+      return PrintJob(ctx);
     case ScreenId::SwitchCatalogue:
       return SwitchCatalogue(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
-    case ScreenId::ListScreen:
-    case ScreenId::PrintJob:
     case ScreenId::End:
       break;
   }

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "console/printer_channel.h"
 #include "console/screen.h"
 
 namespace kasso {
@@ -21,6 +22,7 @@ struct Context {
   Keyboard& keyboard;
   CatalogueChannel& catalogue;
   TrapState& trap;
+  PrinterChannel& printer;
 };
 
 }  // namespace kasso

@@ -80,6 +80,8 @@ ScreenId MainMenu(Context& ctx) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
     if (key == "n") return ScreenId::ReplaceFilm;
+    if (key == "b") return ScreenId::ListScreen;
+    if (key == "d") return ScreenId::PrintJob;
     if (key == "e") return ScreenId::SwitchCatalogue;
     if (key == "q") return ScreenId::QuitAndSave;
     // Alt+X is known by the second character of its key text alone.

@@ -8,9 +8,11 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
+#include "console/printer_channel.h"
 #include "console/screen.h"
 #include "screens/context.h"
 #include "support/fake_file_system.h"
+#include "support/recording_printer.h"
 
 namespace kasso::testing {
 
@@ -57,7 +59,15 @@ struct World {
   FakeFileSystem files;
   CatalogueChannel catalogue{files};
   TrapState trap;
-  Context ctx{table, state, screen, keyboard, catalogue, trap};
+  RecordingPrinter printerDevice;
+  PrinterChannel printer{printerDevice};
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
+
+  /// The same objects with another keyboard or printer channel.
+  Context with(Keyboard& other) { return {table, state, screen, other, catalogue, trap, printer}; }
+  Context with(PrinterChannel& other) {
+    return {table, state, screen, keyboard, catalogue, trap, other};
+  }
 };
 
 }  // namespace kasso::testing

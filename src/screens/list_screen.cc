@@ -1,0 +1,78 @@
+#include "screens/list_screen.h"
+
+#include <string>
+
+namespace kasso {
+namespace {
+
+constexpr int kPageRows = 10;
+constexpr int kLastPageStart = FilmTable::kRows - kPageRows;
+
+void drawHeading(Screen& screen) {
+  screen.locate(1, 4);
+  screen.printLine("Filmtitel:");
+  screen.locate(1, 44);
+  screen.printLine("Minuten:");
+  screen.locate(1, 56);
+  screen.printLine("Echtzeit:");
+  screen.locate(1, 70);
+  screen.printLine("Nummer:");
+  screen.setColour(2);
+  for (int column = 2; column <= 78; ++column) {
+    screen.locate(2, column);
+    screen.printText("=");
+  }
+  screen.setColour(7);
+}
+
+// Each field goes through printLine at its own column, so a long field either runs on under
+// the later ones or is moved to the row below by the fit rule.
+void drawRow(Screen& screen, int row, const FilmRow& film) {
+  screen.locate(row, 4);
+  screen.printLine(film.isEndMarker() ? "   " : film.title);
+  screen.locate(row, 45);
+  screen.printLine(film.minutes);
+  screen.locate(row, 56);
+  screen.printLine(film.realTime);
+  screen.locate(row, 71);
+  screen.printLine(film.number);
+}
+
+void drawPage(Context& ctx, int pageStart) {
+  drawHeading(ctx.screen);
+  for (int k = 0; k < kPageRows; ++k) drawRow(ctx.screen, 4 + 2 * k, ctx.table[pageStart + k]);
+}
+
+// Down needs a row after the page, and that row must not be the end marker.
+bool canPageDown(const FilmTable& table, int pageStart) {
+  return pageStart < kLastPageStart && !table[pageStart + kPageRows].isEndMarker();
+}
+
+void showPage(Context& ctx, int pageStart) {
+  ctx.screen.clearScreen();
+  drawPage(ctx, pageStart);
+}
+
+}  // namespace
+
+ScreenId ListScreen(Context& ctx) {
+  int pageStart = 0;
+  showPage(ctx, pageStart);
+  for (;;) {
+    std::string key = ctx.keyboard.pollKey();
+    ctx.state.lastKey = key;
+    if (key == "\r" || key == "\x1B") return ScreenId::MainMenu;
+    // Up and Down are known by the second character of their key text alone.
+    const char second = key.size() >= 2 ? key[1] : '\0';
+    if (second == 'H' && pageStart > 0) {
+      pageStart -= kPageRows;
+      showPage(ctx, pageStart);
+    } else if (second == 'P' && canPageDown(ctx.table, pageStart)) {
+      pageStart += kPageRows;
+      showPage(ctx, pageStart);
+    }
+    if (key.empty()) ctx.keyboard.idle();
+  }
+}
+
+}  // namespace kasso

@@ -1,0 +1,254 @@
+#include "screens/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "screens/main_menu.h"
+#include "support/fakes.h"
+
+namespace kasso {
+namespace {
+
+FilmRow film(int i) {
+  char title[16], realTime[8];
+  std::snprintf(title, sizeof title, "Film %03d", i);
+  std::snprintf(realTime, sizeof realTime, "1:%02d", i % 60);
+  return {title, std::to_string(80 + i), realTime, std::to_string(i)};
+}
+
+// The films 1 to count in rows 0 on, end markers after them.
+void fillFilms(FilmTable& table, int count) {
+  table.markAllEnded();
+  for (int row = 0; row < count; ++row) table[row] = film(row + 1);
+}
+
+void oneFilm(FilmTable& table, FilmRow row) {
+  table.markAllEnded();
+  table[0] = std::move(row);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "missing " << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> printedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "  (no line end)");
+  return lines;
+}
+
+// The first printed line that differs, as UTF-8, with its number.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+  const auto want = printedLines(expected), got = printedLines(actual);
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string w = i < want.size() ? fromCp437(want[i]) : "(nothing)";
+    const std::string g = i < got.size() ? fromCp437(got[i]) : "(nothing)";
+    if (w != g) {
+      std::ostringstream out;
+      out << "printed line " << i + 1 << " of " << got.size() << " (expected " << want.size()
+          << ")\n  expected: [" << w << "]\n  actual:   [" << g << "]";
+      return out.str();
+    }
+  }
+  return "bytes differ (" + std::to_string(actual.size()) + " printed, " +
+         std::to_string(expected.size()) + " expected)";
+}
+
+struct PrintCase {
+  const char* name;
+  std::function<void(FilmTable&)> fill;
+  int jobs = 1;
+  int failure = 0;  // raised by the last job
+};
+
+const PrintCase kCases[] = {
+    {"one_film",
+     [](FilmTable& t) {
+       oneFilm(t, {toCp437("Abendrot über Lübeck"), "94", "1:34", "12"});
+       t[2] = {"Nach dem Ende", "1", "1:00", "1"};  // behind the end marker: never printed
+     }},
+    {"25_films", [](FilmTable& t) { fillFilms(t, 25); }},
+    {"26_films", [](FilmTable& t) { fillFilms(t, 26); }},
+    {"empty_table", [](FilmTable& t) { fillFilms(t, 0); }},
+    {"second_job", [](FilmTable& t) { fillFilms(t, 2); }, 2},
+    {"number_31",
+     [](FilmTable& t) {
+       oneFilm(t, {"Nummer mit 31 Zeichen", "90", "1:30", "1234567890123456789012345678901"});
+     }},
+    {"number_40",
+     [](FilmTable& t) {
+       oneFilm(t,
+               {"Nummer mit 40 Zeichen", "90", "1:30", "1234567890123456789012345678901234567890"});
+     }},
+    {"title_41",
+     [](FilmTable& t) {
+       oneFilm(t, {std::string(40, 'T') + "!", "102", "1:42", "7"});
+     }},
+    {"title_42",
+     [](FilmTable& t) {
+       oneFilm(t, {std::string(41, 'T') + "!", "102", "1:42", "7"});
+     },
+     1, 5},
+};
+
+void PrintTo(const PrintCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct PrintoutTest : ::testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintoutTest, MatchesTheExpectedPrintout) {
+  const PrintCase& c = GetParam();
+  testing::World world;
+  c.fill(world.table);
+  for (int job = 1; job <= c.jobs; ++job) {
+    if (job == c.jobs && c.failure != 0) {
+      try {
+        PrintJob(world.ctx);
+        ADD_FAILURE() << "no failure raised";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number, c.failure);
+      }
+    } else {
+      EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
+    }
+  }
+  const std::string expected =
+      readFile(std::string(KASSO_SOURCE_DIR) + "/tests/data/print/" + c.name + ".prn");
+  const std::string& actual = world.printerDevice.bytes();
+  EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintJob, PrintoutTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The footers of a printout, each as its page number text.
+std::vector<std::string> pageNumbers(const std::string& bytes) {
+  std::vector<std::string> numbers;
+  for (const std::string& line : printedLines(bytes)) {
+    if (line.rfind("                                  Seite: ", 0) == 0)
+      numbers.push_back(line.substr(41));
+  }
+  return numbers;
+}
+
+struct PrintJobTest : ::testing::Test {
+  testing::World world;
+  Context& ctx = world.ctx;
+};
+
+TEST_F(PrintJobTest, WaitMessageWithItsGreenRuleIsTheOnlyScreenOutput) {
+  world.screen.printLine("left over from the menu");
+  world.screen.setColour(14);
+  fillFilms(world.table, 3);
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+
+  const std::string message =
+      toCp437("Bitte warten. Der Drucker ist noch mit der Ausgabe beschäftigt.");
+  for (int row = 1; row <= 25; ++row) {
+    std::string expected(80, ' ');
+    if (row == 4) expected.replace(8, 63, message);
+    if (row == 5) expected.replace(8, 63, std::string(63, '-'));
+    EXPECT_EQ(world.screen.rowBytes(row), expected) << row;
+  }
+  for (int column = 9; column <= 71; ++column) {
+    EXPECT_EQ(world.screen.cell(4, column).attribute, 7) << column;
+    EXPECT_EQ(world.screen.cell(5, column).attribute, 2) << column;
+  }
+  EXPECT_EQ(world.screen.colour(), 7);
+  EXPECT_EQ(world.printer.printerWidth(), 100);
+  EXPECT_EQ(world.state.failureContext, "drucker");
+  EXPECT_EQ(world.state.pageNumber, 1);
+}
+
+TEST_F(PrintJobTest, EmptyTableSendsNothingAndChangesNoState) {
+  world.screen.printLine("left over from the menu");
+  fillFilms(world.table, 0);
+  world.table[1] = film(1);  // behind the end marker
+  world.state.failureContext = "datei";
+  world.state.pageNumber = 3;
+  world.printerDevice.refuseOpens(1);  // a missing printer is no failure here
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+  EXPECT_EQ(world.printerDevice.requests(), 0u);
+  EXPECT_EQ(world.printer.printerWidth(), 100);
+  EXPECT_EQ(world.state.failureContext, "datei");
+  EXPECT_EQ(world.state.pageNumber, 3);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(world.screen.rowBytes(row), std::string(80, ' '));
+}
+
+TEST_F(PrintJobTest, FullTableWithoutEndMarkerPrintsEightPages) {
+  for (int row = 0; row < FilmTable::kRows; ++row) world.table[row] = film(row + 1);
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+  const std::string& bytes = world.printerDevice.bytes();
+  EXPECT_EQ(pageNumbers(bytes),
+            (std::vector<std::string>{" 1 ", " 2 ", " 3 ", " 4 ", " 5 ", " 6 ", " 7 ", " 8 "}));
+  EXPECT_EQ(printedLines(bytes).size(), 8u * 60);
+  EXPECT_NE(bytes.find("  Film 200 "), std::string::npos);
+}
+
+TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
+  // A printer that lets the context drift to "datei" at the footer of each page.
+  struct DriftingPrinter : testing::RecordingPrinter {
+    ProgramState* state = nullptr;
+    std::vector<std::string> contextAtHeader;
+    void writeByte(std::uint8_t byte) override {
+      RecordingPrinter::writeByte(byte);
+      if (bytes().ends_with("Seite: ")) state->failureContext = "datei";
+      if (bytes().ends_with("K A S")) contextAtHeader.push_back(state->failureContext);
+    }
+  } device;
+  device.state = &world.state;
+  PrinterChannel channel{device};
+  Context drifting = world.with(channel);
+  fillFilms(world.table, 60);
+  EXPECT_EQ(PrintJob(drifting), ScreenId::MainMenu);
+  EXPECT_EQ(device.contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));
+  EXPECT_EQ(world.state.failureContext, "drucker");  // the page loop's last round sets it too
+}
+
+TEST_F(PrintJobTest, RestartAfterAFailureNumbersOnAndStartsOnAFreshLine) {
+  fillFilms(world.table, 26);
+  const std::size_t firstPage = 2313;              // bytes of a full page numbered 1 to 9
+  world.printerDevice.failAt(firstPage + 30, 24);  // the "K" of the second header
+  try {
+    PrintJob(ctx);
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number, 24);
+  }
+  EXPECT_EQ(world.state.pageNumber, 1);  // the page whose footer went out counts
+  EXPECT_EQ(world.printer.printerColumn(), 29);
+
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+  const std::string restart = world.printerDevice.bytes().substr(firstPage + 29);
+  EXPECT_EQ(restart.substr(0, 2 + 29), "\r\n" + std::string(29, ' '));  // moved: 29 > 23
+  EXPECT_EQ(pageNumbers(world.printerDevice.bytes()),
+            (std::vector<std::string>{" 1 ", " 2 ", " 3 "}));
+  EXPECT_EQ(restart.find("Film 026"), restart.rfind("Film 026"));
+}
+
+TEST_F(PrintJobTest, MenuKeyDStartsTheJob) {
+  world.keys.add("D d");
+  EXPECT_EQ(MainMenu(ctx), ScreenId::PrintJob);
+  EXPECT_EQ(world.state.lastKey, "d");
+  fillFilms(world.table, 1);
+  EXPECT_EQ(runScreen(ScreenId::PrintJob, ctx), ScreenId::MainMenu);
+  EXPECT_EQ(pageNumbers(world.printerDevice.bytes()), std::vector<std::string>{" 1 "});
+}
+
+}  // namespace
+}  // namespace kasso

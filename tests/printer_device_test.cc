@@ -1,0 +1,183 @@
+#include "platform/printer_device.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/failure.h"
+
+namespace kasso {
+namespace {
+
+namespace fs = std::filesystem;
+
+int failureOf(LinuxPrinter& printer, std::uint8_t byte) {
+  try {
+    printer.writeByte(byte);
+  } catch (const Failure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
+
+void writeAll(LinuxPrinter& printer, const std::string& bytes) {
+  for (char byte : bytes) printer.writeByte(static_cast<std::uint8_t>(byte));
+}
+
+// A pseudo-terminal whose slave side stands in for a serial printer.
+struct PseudoTerminal {
+  int master = -1;
+  int slave = -1;
+  std::string path;
+  PseudoTerminal() {
+    char name[128] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
+  }
+  ~PseudoTerminal() {
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+  std::string read(std::size_t count) const {
+    std::string bytes;
+    while (bytes.size() < count) {
+      char buffer[256];
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) != 1) break;  // a missing byte fails the test, not hangs it
+      const ssize_t got = ::read(master, buffer, std::min(sizeof buffer, count - bytes.size()));
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  tcflag_t outputFlags() const {
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    return mode.c_oflag;
+  }
+};
+
+struct ScratchDirectory {
+  fs::path path;
+  ScratchDirectory() {
+    char pattern[] = "/tmp/kasso-printer-XXXXXX";
+    path = ::mkdtemp(pattern);
+  }
+  ~ScratchDirectory() { fs::remove_all(path); }
+};
+
+TEST(PrinterDevicePath, ConfiguredPathElseTheUsbPrinterElseTheParallelOne) {
+  EXPECT_EQ(printerDevicePath("/dev/ttyS1"), "/dev/ttyS1");
+  const std::string fallback = fs::exists("/dev/usb/lp0") ? "/dev/usb/lp0" : "/dev/lp0";
+  EXPECT_EQ(printerDevicePath(nullptr), fallback);
+  EXPECT_EQ(printerDevicePath(""), fallback);
+}
+
+TEST(PrinterWriteFailure, ErrorsAndLpStatusSortedIntoFailures) {
+  const int online = LP_PSELECD | LP_PERRORP;
+  const struct {
+    int error;
+    int status;
+    int failure;
+  } cases[] = {
+      {ENODEV, kUnknownStatus, 68},
+      {ENXIO, kUnknownStatus, 68},
+      {ENOSPC, kUnknownStatus, 27},
+      {EIO, LP_PERRORP, 24},          // not selected: off line or switched off
+      {EIO, LP_PSELECD, 25},          // the error line is active (low)
+      {EIO, online | LP_POUTPA, 27},  // paper out
+      {EIO, LP_POUTPA, 27},           // paper out comes first, as in the lp driver
+      {EIO, online, 57},              // a fault the status does not show
+      {EIO, kUnknownStatus, 57},      // not a line printer, or no status
+      {EAGAIN, kUnknownStatus, 57},
+      {EPIPE, online, 57},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printerWriteFailure(c.error, c.status), c.failure) << c.error << " " << c.status;
+  }
+}
+
+TEST(LinuxPrinter, PseudoTerminalTakesTheBytesUnchangedAndOpensAtTheFirstByte) {
+  PseudoTerminal pty;
+  ASSERT_FALSE(pty.path.empty());
+  ASSERT_NE(pty.outputFlags() & OPOST, 0u);  // a fresh terminal would turn LF into CR LF
+
+  int hooks = 0;
+  {
+    LinuxPrinter printer(pty.path, [&] { ++hooks; });
+    EXPECT_FALSE(printer.isOpen());
+    const std::string bytes = std::string("a\nb\r\n\t\x1a\x03\x04\x81\xff", 11) + '\0';
+    writeAll(printer, bytes);
+    EXPECT_TRUE(printer.isOpen());
+    EXPECT_EQ(hooks, 12);  // before every write request
+    EXPECT_EQ(pty.read(bytes.size()), bytes);
+    EXPECT_EQ(pty.outputFlags() & OPOST, 0u);
+  }
+  EXPECT_NE(pty.outputFlags() & OPOST, 0u);  // the terminal's mode is given back at the end
+}
+
+TEST(LinuxPrinter, PseudoTerminalWithoutItsOtherSideIsAnIoError) {
+  PseudoTerminal pty;
+  ASSERT_FALSE(pty.path.empty());
+  LinuxPrinter printer(pty.path);
+  printer.writeByte('x');
+  ::close(pty.master);
+  pty.master = -1;
+  EXPECT_EQ(failureOf(printer, 'y'), 57);
+  EXPECT_TRUE(printer.isOpen());  // the device stays open after a failure
+}
+
+TEST(LinuxPrinter, FullDeviceIsOutOfPaperNullDeviceTakesEverything) {
+  LinuxPrinter full("/dev/full");
+  EXPECT_EQ(failureOf(full, 'x'), 27);
+  EXPECT_EQ(failureOf(full, 'x'), 27);
+
+  LinuxPrinter null("/dev/null");
+  writeAll(null, std::string(300, 'x'));
+  EXPECT_TRUE(null.isOpen());
+}
+
+TEST(LinuxPrinter, WhatIsNoCharacterDeviceIsNotAvailable) {
+  ScratchDirectory scratch;
+  const fs::path file = scratch.path / "file";
+  std::ofstream(file) << "keep";
+  const fs::path fifo = scratch.path / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  for (const fs::path& path : {scratch.path / "missing", file, scratch.path, fifo}) {
+    LinuxPrinter printer(path);
+    EXPECT_EQ(failureOf(printer, 'x'), 68) << path;
+    EXPECT_FALSE(printer.isOpen()) << path;
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
+TEST(LinuxPrinter, FailedOpenIsTriedAgainAtTheNextByte) {
+  ScratchDirectory scratch;
+  const fs::path link = scratch.path / "printer";
+  LinuxPrinter printer(link);
+  EXPECT_EQ(failureOf(printer, 'x'), 68);
+  fs::create_symlink("/dev/null", link);
+  EXPECT_EQ(failureOf(printer, 'x'), 0);
+  EXPECT_TRUE(printer.isOpen());
+
+  // Once open, the same handle is used to the end, whatever happens to the name.
+  fs::remove(link);
+  fs::create_symlink("/dev/full", link);
+  EXPECT_EQ(failureOf(printer, 'x'), 0);
+}
+
+}  // namespace
+}  // namespace kasso

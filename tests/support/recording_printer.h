@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/failure.h"
+#include "console/printer_channel.h"
+
+namespace kasso::testing {
+
+/// A printer that keeps every byte it takes. It can refuse its next opens, and fail one
+/// chosen write request with a chosen failure, as a real device would.
+class RecordingPrinter : public PrinterDevice {
+ public:
+  void writeByte(std::uint8_t byte) override {
+    ++requests_;
+    if (!open_) {
+      if (refusedOpens_ > 0) {
+        --refusedOpens_;
+        raiseFailure(68, "fake printer open");
+      }
+      open_ = true;
+      ++opens_;
+    }
+    if (requests_ == failAt_) raiseFailure(failure_, "fake printer write");
+    bytes_.push_back(static_cast<char>(byte));
+  }
+
+  /// The request with this number (1 for the first ever) raises the failure instead.
+  void failAt(std::size_t request, int failure) {
+    failAt_ = request;
+    failure_ = failure;
+  }
+  /// The next opens fail with 68 before anything is written.
+  void refuseOpens(int count) { refusedOpens_ = count; }
+
+  const std::string& bytes() const { return bytes_; }
+  std::size_t requests() const { return requests_; }
+  int opens() const { return opens_; }
+
+ private:
+  std::string bytes_;
+  std::size_t requests_ = 0;
+  std::size_t failAt_ = 0;
+  int failure_ = 0;
+  int refusedOpens_ = 0;
+  int opens_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace kasso::testing
