@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -78,7 +79,57 @@ std::string screenText(const Screen& screen) {
   return text;
 }
 
+// Every file of the case folder that is no expectation is an input file, placed in the fake
+// file system under its own name.
+void placeInputFiles(const fs::path& dir, testing::World& world) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "keys" || name == "screen" || name == "status" ||
+        name == "printer" || name == "faults")
+      continue;
+    world.files.files[name] = readFile(entry.path()).value_or("");
+  }
+}
+
+// The faults file (see README.md): one fault a line, '#' starts a comment line.
+void applyFaults(const fs::path& dir, testing::World& world) {
+  for (const std::string& line : splitLines(readFile(dir / "faults").value_or(""))) {
+    std::istringstream in(line);
+    std::string kind;
+    if (!(in >> kind) || kind[0] == '#') continue;
+    if (kind == "printer-fails-at") {
+      std::size_t request = 0;
+      int failure = 0;
+      in >> request >> failure;
+      world.printerDevice.failAt(request, failure);
+    } else if (kind == "printer-refuses") {
+      int count = 0;
+      in >> count;
+      world.printerDevice.refuseOpens(count);
+    } else if (kind == "write-fails-after") {
+      testing::FakeFileSystem::Fault fault{0, 0};
+      in >> fault.afterBytes >> fault.number;
+      world.files.writeFault = fault;
+    } else if (kind == "commit-fails") {
+      in >> world.files.commitFault;
+    } else if (kind == "refused") {
+      std::string name;
+      FileFailure failure = 0;
+      in >> name >> failure;
+      world.files.refused[name] = failure;
+    } else {
+      ADD_FAILURE() << "unknown fault in " << dir / "faults"
+                    << ": " << line;
+    }
+    if (in.fail())
+      ADD_FAILURE() << "unreadable fault in " << dir / "faults"
+                    << ": " << line;
+  }
+}
+
 Outcome runCase(const fs::path& dir, testing::World& world) {
+  placeInputFiles(dir, world);
+  applyFaults(dir, world);
   world.keys.add(scriptText(readFile(dir / "keys").value_or("")));
   Outcome outcome;
   try {
@@ -137,6 +188,27 @@ void expectStatus(const fs::path& dir, const Outcome& outcome) {
   if (updating() || fs::exists(path)) expectFile(path, std::to_string(*outcome.status) + "\n");
 }
 
+// files/<name> holds the bytes that file name must have after the run; files/<name>.absent
+// says that it must not exist.
+void expectFiles(const fs::path& dir, const testing::World& world) {
+  constexpr std::string_view kAbsent = ".absent";
+  if (!fs::is_directory(dir / "files")) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "files")) {
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(kAbsent)) {
+      name.resize(name.size() - kAbsent.size());
+      EXPECT_EQ(world.files.files.count(name), 0u) << "file " << name << " exists after the run";
+      continue;
+    }
+    const auto file = world.files.files.find(name);
+    if (file == world.files.files.end()) {
+      ADD_FAILURE() << "file " << name << " does not exist after the run";
+      continue;
+    }
+    expectFile(entry.path(), file->second);
+  }
+}
+
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   if (!fs::is_directory(flowsDir())) return names;
@@ -146,92 +218,16 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// The files of a case folder that are not catalogue files put into the fake file system.
-bool isCaseFile(const std::string& name) {
-  return name == "keys" || name == "screen" || name == "status" || name == "printer" ||
-         name == "faults";
-}
-
-void placeInputFiles(const fs::path& dir, testing::FakeFileSystem& files) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !isCaseFile(name)) files.files[name] = *readFile(entry.path());
-  }
-}
-
-// The faults file: one fault a line, '#' starts a comment line.
-//   printer-fails-at <request> <failure>   the printer's request number <request> fails
-//   printer-refuses <count>                the next <count> opens of the printer fail
-//   write-fails-after <bytes> <failure>    a save fails once <bytes> bytes are written
-//   commit-fails <failure>                 a save fails when it completes the file
-//   refused <name> <failure>               every open of the file <name> fails
-void applyFaults(const fs::path& dir, testing::World& world) {
-  for (const std::string& line : splitLines(readFile(dir / "faults").value_or(""))) {
-    std::istringstream in(line);
-    std::string kind;
-    if (!(in >> kind) || kind[0] == '#') continue;
-    if (kind == "printer-fails-at") {
-      std::size_t request = 0;
-      int failure = 0;
-      in >> request >> failure;
-      world.printerDevice.failAt(request, failure);
-    } else if (kind == "printer-refuses") {
-      int count = 0;
-      in >> count;
-      world.printerDevice.refuseOpens(count);
-    } else if (kind == "write-fails-after") {
-      testing::FakeFileSystem::Fault fault{0, 0};
-      in >> fault.afterBytes >> fault.number;
-      world.files.writeFault = fault;
-    } else if (kind == "commit-fails") {
-      in >> world.files.commitFault;
-    } else if (kind == "refused") {
-      std::string name;
-      FileFailure failure = 0;
-      in >> name >> failure;
-      world.files.refused[name] = failure;
-    } else {
-      ADD_FAILURE() << "unknown fault in " << dir / "faults"
-                    << ": " << line;
-    }
-    if (in.fail())
-      ADD_FAILURE() << "unreadable fault in " << dir / "faults"
-                    << ": " << line;
-  }
-}
-
-// files/<name>: the bytes the file holds after the run; files/<name>.absent: no such file.
-void expectFiles(const fs::path& dir, const testing::FakeFileSystem& files) {
-  if (!fs::is_directory(dir / "files")) return;
-  const std::string absent = ".absent";
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "files")) {
-    std::string name = entry.path().filename().string();
-    if (name.size() > absent.size() && name.ends_with(absent)) {
-      name.erase(name.size() - absent.size());
-      EXPECT_FALSE(files.files.contains(name)) << name << " was written";
-      continue;
-    }
-    auto file = files.files.find(name);
-    if (file == files.files.end()) {
-      ADD_FAILURE() << name << " does not exist after the run";
-      continue;
-    }
-    expectFile(entry.path(), file->second);
-  }
-}
-
 class Flow : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Flow, Case) {
   const fs::path dir = flowsDir() / GetParam();
   ASSERT_TRUE(fs::exists(dir / "keys")) << dir << " has no keys file";
   testing::World world;
-  placeInputFiles(dir, world.files);
-  applyFaults(dir, world);
   const Outcome outcome = runCase(dir, world);
   expectFile(dir / "screen", outcome.screen);
   expectStatus(dir, outcome);
-  expectFiles(dir, world.files);
+  expectFiles(dir, world);
   if (fs::exists(dir / "printer")) expectFile(dir / "printer", world.printerDevice.bytes());
 }
 

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "support/pseudo_terminal.h"
 
 namespace kasso {
 namespace {
@@ -36,37 +35,11 @@ void writeAll(LinuxPrinter& printer, const std::string& bytes) {
   for (char byte : bytes) printer.writeByte(static_cast<std::uint8_t>(byte));
 }
 
-// A pseudo-terminal whose slave side stands in for a serial printer.
-struct PseudoTerminal {
-  int master = -1;
-  int slave = -1;
-  std::string path;
-  PseudoTerminal() {
-    char name[128] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-  }
-  ~PseudoTerminal() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-  std::string read(std::size_t count) const {
-    std::string bytes;
-    while (bytes.size() < count) {
-      char buffer[256];
-      pollfd ready{master, POLLIN, 0};
-      if (::poll(&ready, 1, 10000) != 1) break;  // a missing byte fails the test, not hangs it
-      const ssize_t got = ::read(master, buffer, std::min(sizeof buffer, count - bytes.size()));
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-  tcflag_t outputFlags() const {
-    termios mode{};
-    ::tcgetattr(slave, &mode);
-    return mode.c_oflag;
-  }
-};
+tcflag_t outputFlags(int fd) {
+  termios mode{};
+  ::tcgetattr(fd, &mode);
+  return mode.c_oflag;
+}
 
 struct ScratchDirectory {
   fs::path path;
@@ -109,31 +82,30 @@ TEST(PrinterWriteFailure, ErrorsAndLpStatusSortedIntoFailures) {
 }
 
 TEST(LinuxPrinter, PseudoTerminalTakesTheBytesUnchangedAndOpensAtTheFirstByte) {
-  PseudoTerminal pty;
-  ASSERT_FALSE(pty.path.empty());
-  ASSERT_NE(pty.outputFlags() & OPOST, 0u);  // a fresh terminal would turn LF into CR LF
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  ASSERT_NE(outputFlags(pty.slave()) & OPOST, 0u);  // a fresh terminal would turn LF into CR LF
 
   int hooks = 0;
   {
-    LinuxPrinter printer(pty.path, [&] { ++hooks; });
+    LinuxPrinter printer(pty.path(), [&] { ++hooks; });
     EXPECT_FALSE(printer.isOpen());
     const std::string bytes = std::string("a\nb\r\n\t\x1a\x03\x04\x81\xff", 11) + '\0';
     writeAll(printer, bytes);
     EXPECT_TRUE(printer.isOpen());
     EXPECT_EQ(hooks, 12);  // before every write request
     EXPECT_EQ(pty.read(bytes.size()), bytes);
-    EXPECT_EQ(pty.outputFlags() & OPOST, 0u);
+    EXPECT_EQ(outputFlags(pty.slave()) & OPOST, 0u);
   }
-  EXPECT_NE(pty.outputFlags() & OPOST, 0u);  // the terminal's mode is given back at the end
+  EXPECT_NE(outputFlags(pty.slave()) & OPOST, 0u);  // the terminal's mode is given back at the end
 }
 
 TEST(LinuxPrinter, PseudoTerminalWithoutItsOtherSideIsAnIoError) {
-  PseudoTerminal pty;
-  ASSERT_FALSE(pty.path.empty());
-  LinuxPrinter printer(pty.path);
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  LinuxPrinter printer(pty.path());
   printer.writeByte('x');
-  ::close(pty.master);
-  pty.master = -1;
+  pty.closeMaster();
   EXPECT_EQ(failureOf(printer, 'y'), 57);
   EXPECT_TRUE(printer.isOpen());  // the device stays open after a failure
 }

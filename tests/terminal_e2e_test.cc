@@ -1,6 +1,9 @@
 // The real binary in tmux: what a user sees and what the shell gets back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -27,10 +30,22 @@ std::string repeated(std::string_view text, int times) {
   return out;
 }
 
-TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
+constexpr const char* kDemo = KASSO_SOURCE_DIR "/demo/kasso.dat";
+
+std::string fileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// kasso started where a copy of the demo catalogue is its kasso.dat.
+TmuxSession::Options withDemoCatalogue(std::string before = "") {
   TmuxSession::Options options;
-  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
-  TmuxSession kasso(options);
+  options.before = "cp " + testing::shellQuote(kDemo) + " kasso.dat\n" + before;
+  return options;
+}
+
+TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
+  TmuxSession kasso(withDemoCatalogue());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   std::string menu = kasso.capture();
   EXPECT_EQ(paneRow(menu, 2), "╔" + repeated("═", 78) + "╗");
@@ -43,6 +58,59 @@ TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
   EXPECT_EQ(paneRow(farewell, 2), "");
   EXPECT_EQ(paneRow(farewell, 24), "");
   EXPECT_EQ(kasso.cursor(), std::make_pair(4, 1));
+}
+
+TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
+  TmuxSession kasso(withDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), fileBytes(kDemo));
+  // Nothing but the catalogue: the temporary file of the save is gone.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(kasso.directory()))
+    ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitKeepsTheOldFileWhole) {
+  // One block is less than the demo catalogue: the save fails with "disk full".
+  TmuxSession kasso(withDemoCatalogue("ulimit -f 1"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("q");
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
+  kasso.sendKeys("x");
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("=>    <=")) << kasso.capture();
+  kasso.sendKeys("q");  // the save is off now
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), fileBytes(kDemo));
+}
+
+TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
+  TmuxSession kasso;
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  const std::string failure = kasso.capture();
+  EXPECT_EQ(paneRow(failure, 10), repeated(" ", 27) + "Datei existiert nicht !!!");
+  EXPECT_EQ(paneRow(failure, 19), repeated(" ", 24) + "Achten Sie auf die Dateiendung,");
+  EXPECT_EQ(paneRow(failure, 21), repeated(" ", 23) + "und überprüfen Sie den Dateinamen.");
+  for (int row : {1, 3, 4, 9, 11, 18, 20, 22, 25}) EXPECT_EQ(paneRow(failure, row), "") << row;
+
+  kasso.sendKeys("x");
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  EXPECT_EQ(paneRow(kasso.capture(), 3),
+            repeated(" ", 10) + "Name der neuen Eingabedatei: (z.B. kasso.dat) ?");
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  EXPECT_EQ(paneRow(kasso.capture(), 20),
+            "║              E - Eingabedatei ändern.    =>    <=                            ║");
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat"));
+  EXPECT_EQ(testing::runShell("ls -A " + testing::shellQuote(kasso.directory())),
+            "");  // nothing written
 }
 
 }  // namespace

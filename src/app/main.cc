@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
+#include "console/printer_channel.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_device.h"
 #include "platform/terminal_session.h"
@@ -13,14 +14,16 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(Screen& screen, KeySource& keys, std::optional<Failure>& unhandled) {
+int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandled) {
   FilmTable table;
   ProgramState state;
-  Keyboard keyboard(keys);
+  Keyboard keyboard(terminal);
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
   TrapState trap;
-  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")));
+  // A byte can keep the printer busy for long: the wait message must be on screen by then.
+  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")),
+                             [&terminal] { terminal.present(); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
   return runProgram(ctx, &unhandled);

@@ -141,9 +141,8 @@ FileFailure checkTarget(const std::string& path, mode_t& mode) {
     return kFileOk;
   }
   if (!S_ISREG(status.st_mode)) return kAccessDenied;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return failureForErrno(errno, FileStep::Create);
-  ::close(fd);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return failureForErrno(errno, FileStep::Create);
   mode = status.st_mode & 07777;
   return kFileOk;
 }

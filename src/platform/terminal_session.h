@@ -6,15 +6,17 @@
 #include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/terminal.h"
 
 namespace kasso {
 
 inline constexpr int kExitNoTerminal = 2;
 inline constexpr int kExitBreak = 130;
 
-/// The program's part of a run: draws on the screen, reads keys from the source, returns the
-/// exit status, and sets the failure that ended it, if one did.
-using TerminalProgram = std::function<int(Screen&, KeySource&, std::optional<Failure>&)>;
+/// The program's part of a run: draws on the screen, reads keys from the terminal (which it
+/// may also tell to paint, before it blocks on something else), returns the exit status, and
+/// sets the failure that ended it, if one did.
+using TerminalProgram = std::function<int(Screen&, Terminal&, std::optional<Failure>&)>;
 
 /// Runs the program on the terminal of stdin and stdout and returns the exit status: 2 when
 /// they are no terminal or it is smaller than 80x25 (nothing drawn), 130 after Ctrl+Break,

@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the catalogue load. Beyond not crashing, every table that loads must
+// save and load back to the same films: nothing that loading produces may be lost on a save.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "catalogue/catalogue_file.h"
+#include "console/failure.h"
+#include "support/fake_file_system.h"
+
+namespace {
+
+using kasso::CatalogueChannel;
+using kasso::FilmTable;
+using kasso::ProgramState;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool loads(CatalogueChannel& channel, FilmTable& table) {
+  ProgramState state;
+  try {
+    kasso::loadCatalogue(channel, "f", table, state);
+  } catch (const kasso::Failure& failure) {
+    // Only these can come from bytes alone: input past the end, more than 200 records.
+    check(failure.number == 62 || failure.number == kasso::kTooManyRecords);
+    check(channel.state() == CatalogueChannel::State::Reading);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kasso::testing::FakeFileSystem files;
+  files.files["f"] = std::string(reinterpret_cast<const char*>(data), size);
+  // Odd read sizes cross the buffer boundaries at different places.
+  files.readChunk = size % 7 == 0 ? 1 : 512;
+  CatalogueChannel channel(files);
+  FilmTable table;
+  if (!loads(channel, table)) return 0;
+
+  kasso::saveCatalogue(channel, "f", table);
+  FilmTable again;
+  check(loads(channel, again));
+  check(again.filmCount() == table.filmCount());
+  for (int row = 0; row < table.filmCount(); ++row) check(again[row] == table[row]);
+  return 0;
+}
