@@ -35,12 +35,6 @@ class FailingKeys : public KeySource {
   void waitForInput() override {}
 };
 
-// The world's objects with another keyboard.
-Context withKeyboard(testing::World& world, Keyboard& keyboard) {
-  Context ctx = world.ctx;
-  return Context{ctx.table, ctx.state, ctx.screen, keyboard, ctx.catalogue, ctx.trap, ctx.printer};
-}
-
 std::string dots() {
   return std::string(80, '.');
 }
@@ -161,7 +155,7 @@ TEST_F(FailureTrapTest, TypeAheadEndsTheWaitAtOnce) {
 TEST_F(FailureTrapTest, WaitsForAKeyThatComesLater) {
   LateKeys late("<Esc>");
   Keyboard keyboard(late);
-  Context waiting = withKeyboard(world, keyboard);
+  Context waiting = world.with(keyboard);
   world.state.failureContext = "drucker";
   EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, waiting), ScreenId::MainMenu);
   EXPECT_EQ(late.waits(), 1);
@@ -179,7 +173,7 @@ struct GuardTest : ::testing::Test {
   FailingKeys failing;
   Keyboard keyboard{failing};
   testing::World world;
-  Context ctx = withKeyboard(world, keyboard);
+  Context ctx = world.with(keyboard);
 };
 
 TEST_F(GuardTest, AFailureBeforeTheTrapIsArmedIsUnhandled) {

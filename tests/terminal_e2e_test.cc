@@ -113,5 +113,20 @@ TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
             "");  // nothing written
 }
 
+TEST(TerminalEndToEnd, ADirectoryOrAFifoAsCatalogueShowsTheFileFailureScreen) {
+  for (const char* make : {"mkdir kasso.dat", "mkfifo kasso.dat"}) {
+    TmuxSession::Options options;
+    options.before = make;
+    TmuxSession kasso(options);
+    EXPECT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("x");
+    ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("Enter");
+    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("q");
+    EXPECT_EQ(kasso.waitForExit(), 0) << make;
+  }
+}
+
 }  // namespace
 }  // namespace kasso
