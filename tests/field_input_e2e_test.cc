@@ -91,7 +91,8 @@ TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
   kasso.sendText("42");
   kasso.sendKeys("Left C-c");
   EXPECT_EQ(kasso.waitForExit(), 130);
-  EXPECT_EQ(paneRow(kasso.capture(), 6), kPrompt + "42*Break*");
+  // The shell continues below the screen, which moves it up one row.
+  EXPECT_EQ(paneRow(kasso.capture(), 5), kPrompt + "42*Break*");
   EXPECT_EQ(fileText(kasso.directory() + "/stty.after"),
             fileText(kasso.directory() + "/stty.before"));
 }
@@ -250,6 +251,8 @@ TEST(FieldInputEndToEnd, EveryEditorKeyArrivesFromTheTerminal) {
     kasso.sendKeys(testing::shellQuote(tmuxName));
     keys += keyText + " ";
     std::string expected = modelScreen(keys);
+    // After a break the shell continues below the screen, which moves it up one row.
+    if (keyText == "<C-c>") expected = expected.substr(expected.find('\n') + 1) + '\n';
     ASSERT_TRUE(waitForScreen(kasso, expected)) << "after " << tmuxName << "\nterminal:\n"
                                                 << kasso.capture() << "model:\n"
                                                 << expected;
