@@ -1,5 +1,6 @@
 // Golden flow cases: every folder in tests/flows/ runs the whole program over its keys and
-// compares what it left behind with the expectations stored beside the keys.
+// compares what it left behind (screen, exit status, printer bytes, files) with the
+// expectations stored beside the keys. tests/flows/README.md describes a case folder.
 // KASSO_UPDATE_FLOWS=1 writes the actual results as the expectations instead.
 
 #include <gtest/gtest.h>
@@ -12,11 +13,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/program.h"
 #include "console/failure.h"
+#include "platform/terminal_session.h"
 #include "support/fakes.h"
 
 namespace kasso {
@@ -63,11 +64,18 @@ std::string scriptText(const std::string& keysFile) {
   return script;
 }
 
-// What a run left behind, in the form of the expectation files.
-struct Outcome {
-  std::string screen;
-  std::optional<int> status;  // empty while the program still runs
-};
+// Names in a case folder that are not input files.
+bool isCaseFile(const std::string& name) {
+  return name == "keys" || name == "screen" || name == "status" || name == "printer";
+}
+
+// The case's input files go into the fake file system under their own names.
+void placeInputFiles(const fs::path& dir, testing::FakeFileSystem& files) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !isCaseFile(name)) files.files[name] = *readFile(entry.path());
+  }
+}
 
 std::string screenText(const Screen& screen) {
   std::string text;
@@ -79,29 +87,17 @@ std::string screenText(const Screen& screen) {
   return text;
 }
 
-// Every file of the case folder that is no expectation is an input file, placed in the fake
-// file system under its own name.
-void placeInputFiles(const fs::path& dir, testing::World& world) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name == "keys" || name == "screen" || name == "status" ||
-        name == "printer")
-      continue;
-    world.files.files[name] = readFile(entry.path()).value_or("");
-  }
-}
-
-Outcome runCase(const fs::path& dir, testing::World& world) {
-  placeInputFiles(dir, world);
+// Runs the program over the case's keys; returns the exit status, or nothing when the program
+// still waits for keys after the last one.
+std::optional<int> runCase(const fs::path& dir, testing::World& world) {
   world.keys.add(scriptText(readFile(dir / "keys").value_or("")));
-  Outcome outcome;
   try {
-    outcome.status = runProgram(world.ctx);
+    return runProgram(world.ctx);
   } catch (const testing::ScriptEnded&) {
-    // the keys are used up while the program waits for more
+    return std::nullopt;
+  } catch (const BreakSignal&) {
+    return kExitBreak;
   }
-  outcome.screen = screenText(world.screen);
-  return outcome;
 }
 
 std::string diffLine(char mark, std::size_t index, const std::string& text) {
@@ -126,8 +122,34 @@ std::string lineDiff(const std::vector<std::string>& expected,
   return diff;
 }
 
-// Compares one expectation file with the actual text, or writes it in update mode.
-void expectFile(const fs::path& path, const std::string& actual) {
+// File and printer bytes as lines for the diff: each LF ends a line, and every byte that is
+// not printable ASCII shows as an escape (CR as \r).
+std::vector<std::string> byteLines(const std::string& bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::vector<std::string> lines(1);
+  for (unsigned char c : bytes) {
+    std::string& line = lines.back();
+    if (c == '\n') {
+      line += "\\n";
+      lines.emplace_back();
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\\') {
+      line += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      line += static_cast<char>(c);
+    } else {
+      line += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+using Lines = std::vector<std::string> (*)(const std::string&);
+
+// Compares one expectation file with the actual result, or writes it in update mode.
+void expectFile(const fs::path& path, const std::string& actual, Lines lines) {
   if (updating()) {
     if (readFile(path) != actual) writeFile(path, actual);
     return;
@@ -135,41 +157,48 @@ void expectFile(const fs::path& path, const std::string& actual) {
   std::optional<std::string> expected = readFile(path);
   ASSERT_TRUE(expected) << "missing " << path << " (KASSO_UPDATE_FLOWS=1 writes it)";
   if (*expected == actual) return;
-  ADD_FAILURE() << path.filename().string() << " differs (- expected, + actual):\n"
-                << lineDiff(splitLines(*expected), splitLines(actual));
+  ADD_FAILURE() << fs::relative(path, flowsDir()).string() << " differs (- expected, + actual):\n"
+                << lineDiff(lines(*expected), lines(actual));
 }
 
 // The exit status is checked where the case names one; update mode names it whenever the
 // program ended.
-void expectStatus(const fs::path& dir, const Outcome& outcome) {
-  const fs::path path = dir / "status";
-  if (!outcome.status) {
+void expectStatus(const fs::path& path, std::optional<int> status) {
+  if (!status) {
     EXPECT_FALSE(fs::exists(path))
         << "the program still waits for keys, yet " << path << " expects it to end";
     return;
   }
-  if (updating() || fs::exists(path)) expectFile(path, std::to_string(*outcome.status) + "\n");
+  if (updating() || fs::exists(path)) expectFile(path, std::to_string(*status) + "\n", splitLines);
 }
 
-// files/<name> holds the bytes that file name must have after the run; files/<name>.absent
-// says that it must not exist.
-void expectFiles(const fs::path& dir, const testing::World& world) {
-  constexpr std::string_view kAbsent = ".absent";
-  if (!fs::is_directory(dir / "files")) return;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "files")) {
-    std::string name = entry.path().filename().string();
-    if (name.ends_with(kAbsent)) {
-      name.resize(name.size() - kAbsent.size());
-      EXPECT_EQ(world.files.files.count(name), 0u) << "file " << name << " exists after the run";
-      continue;
+void expectPrinter(const fs::path& path, const std::string& bytes) {
+  if (fs::exists(path) || (updating() && !bytes.empty())) expectFile(path, bytes, byteLines);
+}
+
+// files/<name> holds a file's bytes after the run, files/<name>.absent says it must not exist.
+// Update mode also writes the files that the run saved and the case does not name yet.
+void expectFiles(const fs::path& dir, const testing::FakeFileSystem& fake) {
+  const std::string absent = ".absent";
+  if (fs::is_directory(dir)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with(absent)) {
+        name.resize(name.size() - absent.size());
+        EXPECT_FALSE(fake.files.contains(name))
+            << name << " exists, yet files/" << name << absent << " says it must not";
+      } else if (!fake.files.contains(name)) {
+        ADD_FAILURE() << name << " does not exist after the run, yet files/" << name
+                      << " expects it";
+      } else {
+        expectFile(entry.path(), fake.files.at(name), byteLines);
+      }
     }
-    const auto file = world.files.files.find(name);
-    if (file == world.files.files.end()) {
-      ADD_FAILURE() << "file " << name << " does not exist after the run";
-      continue;
-    }
-    expectFile(entry.path(), file->second);
   }
+  if (!updating()) return;
+  for (const std::string& name : fake.saved)
+    if (!fs::exists(dir / name) && !fs::exists(dir / (name + absent)))
+      writeFile(dir / name, fake.files.at(name));
 }
 
 std::vector<std::string> caseNames() {
@@ -187,10 +216,17 @@ TEST_P(Flow, Case) {
   const fs::path dir = flowsDir() / GetParam();
   ASSERT_TRUE(fs::exists(dir / "keys")) << dir << " has no keys file";
   testing::World world;
-  const Outcome outcome = runCase(dir, world);
-  expectFile(dir / "screen", outcome.screen);
-  expectStatus(dir, outcome);
-  expectFiles(dir, world);
+  placeInputFiles(dir, world.files);
+  const std::optional<int> status = runCase(dir, world);
+  expectFile(dir / "screen", screenText(world.screen), splitLines);
+  expectStatus(dir / "status", status);
+  expectPrinter(dir / "printer", world.printerDevice.bytes());
+  expectFiles(dir / "files", world.files);
+}
+
+// A wrong source path would otherwise run no case at all and pass.
+TEST(Flows, CasesAreFound) {
+  EXPECT_FALSE(caseNames().empty()) << "no case folders in " << flowsDir();
 }
 
 // Test names may hold letters, digits and underscores only.

@@ -1,9 +1,10 @@
 // The real binary in tmux: what a user sees and what the shell gets back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -11,17 +12,17 @@
 namespace kasso {
 namespace {
 
+using testing::PaneCell;
 using testing::TmuxSession;
 
 // The pane's row (from 1) as text.
 std::string paneRow(const std::string& capture, int row) {
-  std::size_t begin = 0;
-  for (int i = 1; i < row && begin != std::string::npos; ++i) {
-    begin = capture.find('\n', begin);
-    if (begin != std::string::npos) ++begin;
+  std::istringstream lines(capture);
+  std::string line;
+  for (int i = 0; i < row; ++i) {
+    if (!std::getline(lines, line)) return "";
   }
-  if (begin == std::string::npos) return "";
-  return capture.substr(begin, capture.find('\n', begin) - begin);
+  return line;
 }
 
 std::string repeated(std::string_view text, int times) {
@@ -30,42 +31,146 @@ std::string repeated(std::string_view text, int times) {
   return out;
 }
 
-constexpr const char* kDemo = KASSO_SOURCE_DIR "/demo/kasso.dat";
-
-std::string fileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// kasso started where a copy of the demo catalogue is its kasso.dat.
-TmuxSession::Options withDemoCatalogue(std::string before = "") {
+// A session of kasso on a copy of the demo catalogue, after the shell commands given.
+TmuxSession::Options onDemo(std::string before = "") {
   TmuxSession::Options options;
-  options.before = "cp " + testing::shellQuote(kDemo) + " kasso.dat\n" + before;
+  options.before = "cp " + testing::shellQuote(KASSO_SOURCE_DIR "/demo/kasso.dat") + " . && " +
+                   (before.empty() ? "true" : before);
   return options;
 }
 
-TEST(TerminalEndToEnd, QuitLeavesTheFarewellScreenAndStatusZero) {
-  TmuxSession kasso(withDemoCatalogue());
+std::string fileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class Exit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
+  TmuxSession kasso(onDemo());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
-  std::string menu = kasso.capture();
-  EXPECT_EQ(paneRow(menu, 2), "╔" + repeated("═", 78) + "╗");
-  EXPECT_EQ(paneRow(menu, 20),
-            "║              E - Eingabedatei ändern.    =>  kasso.dat  <=                   ║");
-  kasso.sendKeys("q");
-  EXPECT_EQ(kasso.waitForExit(), 0);
+  kasso.sendKeys(GetParam());
+  EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   std::string farewell = kasso.capture();
-  EXPECT_EQ(paneRow(farewell, 3), "  Auf Wiedersehen...");
-  EXPECT_EQ(paneRow(farewell, 2), "");
-  EXPECT_EQ(paneRow(farewell, 24), "");
+  EXPECT_EQ(farewell, "\n\n  Auf Wiedersehen...\n" + repeated("\n", 22));
   EXPECT_EQ(kasso.cursor(), std::make_pair(4, 1));
 }
 
+INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
+
+TEST(TerminalEndToEnd, MenuIsDrawnInItsColoursOnBlack) {
+  TmuxSession kasso(onDemo());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  std::vector<std::vector<PaneCell>> cells = kasso.cells();
+  ASSERT_GE(cells.size(), 24u);
+  EXPECT_EQ(kasso.capture().substr(0, 1), "\n");
+  auto at = [&](int row, int column) { return cells[row - 1][column - 1]; };
+  EXPECT_EQ(paneRow(kasso.capture(), 2), "╔" + repeated("═", 78) + "╗");
+  for (int row = 2; row <= 24; ++row) {
+    for (std::size_t i = 0; i < cells[row - 1].size(); ++i) {
+      const PaneCell& cell = cells[row - 1][i];
+      EXPECT_EQ(cell.background, 40) << row << "," << i + 1;
+      EXPECT_FALSE(cell.blink);
+      int expected = 37;  // frame and command lines white
+      if (row >= 5 && row <= 9 && cell.glyph == "█") expected = 32;           // banner green
+      if (row == 11 && cell.glyph != " " && i >= 9 && i < 68) expected = 93;  // version yellow
+      if (cell.glyph == " ") continue;                    // a blank's foreground does not show
+      if (row == 20 && i >= 47 && i < 56) expected = 32;  // the file name green
+      EXPECT_EQ(cell.foreground, expected) << row << "," << i + 1 << " " << cell.glyph;
+    }
+  }
+  EXPECT_EQ(at(20, 48).glyph + at(20, 56).glyph, "kt");
+  EXPECT_EQ(at(5, 10).glyph, "█");
+}
+
+TEST(TerminalEndToEnd, TooSmallAtStartSaysSoAndDrawsNothing) {
+  TmuxSession::Options options;
+  options.rows = 24;
+  options.columns = 100;
+  TmuxSession kasso(options);
+  EXPECT_EQ(kasso.waitForExit(), 2);
+  std::string screen = kasso.capture();
+  EXPECT_NE(screen.find("kasso: the terminal has 100x24 cells; kasso needs at least 80x25"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Version"), std::string::npos);
+}
+
+TEST(TerminalEndToEnd, NotATerminalIsRefusedWithOneLine) {
+  std::string out =
+      testing::runShell(testing::shellQuote(KASSO_BINARY) + " </dev/null 2>&1; echo \"status $?\"");
+  EXPECT_EQ(out, "kasso: standard input and output must be a terminal\nstatus 2\n");
+}
+
+TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
+  TmuxSession kasso(onDemo());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  std::string menu = kasso.captureWithColours();
+  kasso.resize(25, 79);
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells")) << kasso.capture();
+  EXPECT_EQ(kasso.capture().find("Version"), std::string::npos);
+  kasso.resize(20, 40);
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cel")) << kasso.capture();
+  kasso.sendKeys("N");  // keys still count while the window is too small
+  kasso.resize(25, 80);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  EXPECT_EQ(kasso.captureWithColours(), menu);
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+// A signal from outside ends the run at once and gives the shell its terminal back.
+class Signal : public ::testing::TestWithParam<int> {};
+
+TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
+  TmuxSession::Options options = onDemo("stty -g > before");
+  options.after = "stty -g > after";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  EXPECT_NE(kasso.ttyModes(), fileText(kasso.directory() + "/before"));  // raw now
+  kasso.signal(GetParam());
+  EXPECT_EQ(kasso.waitForExit(), 128 + GetParam());
+  std::string before = fileText(kasso.directory() + "/before");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(fileText(kasso.directory() + "/after"), before);
+  EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // the last screen stays
+  EXPECT_EQ(kasso.cursor().second, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, Signal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
+  TmuxSession kasso(onDemo("stty -g > before"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  std::string menu = kasso.captureWithColours();
+  std::string raw = kasso.ttyModes();
+  kasso.signal(SIGTSTP);
+  std::string before = fileText(kasso.directory() + "/before");
+  bool restored = false;
+  for (int i = 0; i < 500 && !restored; ++i) {
+    restored = kasso.ttyModes() == before;
+    if (!restored) usleep(20000);
+  }
+  EXPECT_TRUE(restored);
+  kasso.sendKeys("-R");  // wipes the pane: only a repaint brings the menu back
+  ASSERT_TRUE(kasso.waitForGone("Version 3.3")) << kasso.capture();
+  kasso.signal(SIGCONT);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  EXPECT_EQ(kasso.captureWithColours(), menu);
+  EXPECT_EQ(kasso.ttyModes(), raw);
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
 TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
-  TmuxSession kasso(withDemoCatalogue());
+  TmuxSession kasso(onDemo());
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
-  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), fileBytes(kDemo));
+  EXPECT_EQ(fileText(kasso.directory() + "/kasso.dat"),
+            fileText(KASSO_SOURCE_DIR "/demo/kasso.dat"));
   // Nothing but the catalogue: the temporary file of the save is gone.
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(kasso.directory()))
@@ -75,13 +180,14 @@ TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
 
 TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitKeepsTheOldFileWhole) {
   // One block is less than the demo catalogue: the save fails with "disk full".
-  TmuxSession kasso(withDemoCatalogue("ulimit -f 1"));
+  TmuxSession kasso(onDemo("ulimit -f 1"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 1);
   EXPECT_NE(kasso.capture().find("Diskette/Festplatte voll in saveCatalogue"), std::string::npos)
       << kasso.capture();
-  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), fileBytes(kDemo));
+  EXPECT_EQ(fileText(kasso.directory() + "/kasso.dat"),
+            fileText(KASSO_SOURCE_DIR "/demo/kasso.dat"));
 }
 
 TEST(TerminalEndToEnd, StartUpWithoutCatalogueEndsWithTheFailure) {

@@ -13,8 +13,13 @@ void FilmTable::markAllEnded() {
   for (FilmRow& row : rows_) row.title = kEndMarker;
 }
 
+// One assignment per field: the chained form draws a false -Wrestrict from GCC 12 at -O3.
 void FilmTable::blankDetails() {
-  for (FilmRow& row : rows_) row.minutes = row.realTime = row.number = " ";
+  for (FilmRow& row : rows_) {
+    row.minutes.assign(1, ' ');
+    row.realTime.assign(1, ' ');
+    row.number.assign(1, ' ');
+  }
 }
 
 void resetAll(FilmTable& table, ProgramState& state) {

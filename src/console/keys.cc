@@ -108,6 +108,16 @@ std::string hexName(std::uint8_t code) {
   return std::string("<x") + kDigits[code >> 4] + kDigits[code & 15] + ">";
 }
 
+// Built by appending: "<" + std::string(...) draws a false -Wrestrict from GCC 12 at -O3.
+std::string bracketed(std::string_view name) {
+  std::string text;
+  text.reserve(name.size() + 2);
+  text += '<';
+  text += name;
+  text += '>';
+  return text;
+}
+
 }  // namespace
 
 std::uint8_t altLetterScanCode(char letter) {
@@ -162,10 +172,10 @@ std::vector<KeyEvent> parseKeys(std::string_view text) {
 std::string toString(const KeyEvent& key) {
   if (key.kind == KeyEvent::Kind::Break) return "<Break>";
   for (const auto& named : kNamedKeys) {
-    if (named.key == key) return "<" + std::string(named.name) + ">";
+    if (named.key == key) return bracketed(named.name);
   }
   for (const auto& named : kMoreFunctionKeys) {
-    if (named.key == key) return "<" + std::string(named.name) + ">";
+    if (named.key == key) return bracketed(named.name);
   }
   if (key.kind == KeyEvent::Kind::Character) {
     if (key.code >= 1 && key.code <= 26) return std::string("<C-") + char('a' + key.code - 1) + ">";
@@ -176,7 +186,10 @@ std::string toString(const KeyEvent& key) {
       {{scan::kF1, ""}, {scan::kShiftF1, "S-"}, {scan::kCtrlF1, "C-"}, {scan::kAltF1, "A-"}}};
   for (auto [base, prefix] : kBases) {
     if (key.code >= base && key.code < base + 10) {
-      return "<" + std::string(prefix) + "F" + std::to_string(key.code - base + 1) + ">";
+      std::string name(prefix);
+      name += 'F';
+      name += std::to_string(key.code - base + 1);
+      return bracketed(name);
     }
   }
   for (char letter = 'a'; letter <= 'z'; ++letter) {

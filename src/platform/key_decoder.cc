@@ -20,26 +20,23 @@ struct Modifiers {
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
 Modifiers modifiersOf(int parameter) {
-  int bits = parameter - 1;
+  int bits = parameter > 1 ? parameter - 1 : 0;
   return {(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
 }
+
+struct FunctionKeys {
+  std::uint8_t f1;   // F1-F10 follow it
+  std::uint8_t f11;  // F12 follows it
+};
 
 // F1-F12 with a modifier; the PC gives Alt precedence over Ctrl, and Ctrl over Shift.
 std::uint8_t functionScanCode(int number, Modifiers mods) {
   if (number < 1 || number > 12) return 0;
-  if (number >= 11) {
-    int offset = number - 11;
-    std::uint8_t base = mods.alt     ? scan::kAltF11
-                        : mods.ctrl  ? scan::kCtrlF11
-                        : mods.shift ? scan::kShiftF11
-                                     : scan::kF11;
-    return static_cast<std::uint8_t>(base + offset);
-  }
-  std::uint8_t base = mods.alt     ? scan::kAltF1
-                      : mods.ctrl  ? scan::kCtrlF1
-                      : mods.shift ? scan::kShiftF1
-                                   : scan::kF1;
-  return static_cast<std::uint8_t>(base + number - 1);
+  FunctionKeys keys = mods.alt     ? FunctionKeys{scan::kAltF1, scan::kAltF11}
+                      : mods.ctrl  ? FunctionKeys{scan::kCtrlF1, scan::kCtrlF11}
+                      : mods.shift ? FunctionKeys{scan::kShiftF1, scan::kShiftF11}
+                                   : FunctionKeys{scan::kF1, scan::kF11};
+  return static_cast<std::uint8_t>(number <= 10 ? keys.f1 + number - 1 : keys.f11 + number - 11);
 }
 
 struct NavigationKey {

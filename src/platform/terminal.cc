@@ -50,10 +50,10 @@ void Terminal::present() {
 
 void Terminal::leave(Exit exit) {
   if (!entered_) return;
+  present();
   int row = Screen::kRows;
   int column = 1;
   if (exit == Exit::AtCursor) {
-    present();
     row = screen_.cursorRow();
     column = std::min(screen_.cursorColumn(), Screen::kColumns);
   }
@@ -66,11 +66,7 @@ void Terminal::leave(Exit exit) {
 
 std::optional<KeyEvent> Terminal::nextKey() {
   if (entered_) readInput(0);
-  if (keys_.empty() && decoder_.hasPending() && escapeWaitMs() == 0) {
-    std::vector<KeyEvent> keys;
-    decoder_.flushPending(keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
-  }
+  if (keys_.empty() && decoder_.hasPending() && escapeWaitMs() == 0) flushPending();
   if (keys_.empty()) return std::nullopt;
   KeyEvent key = keys_.front();
   keys_.pop_front();
@@ -87,10 +83,15 @@ void Terminal::waitForInput() {
     int waitMs = escapeWaitMs();
     if (waitMs > 0 && readInput(waitMs)) continue;
     if (escapeWaitMs() > 0) continue;  // woken by a signal before the time was up
-    std::vector<KeyEvent> keys;
-    decoder_.flushPending(keys);
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    flushPending();
   }
+}
+
+// No byte followed an unfinished key in time: a lone ESC is Esc.
+void Terminal::flushPending() {
+  std::vector<KeyEvent> keys;
+  decoder_.flushPending(keys);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 // Waits up to timeoutMs (-1: without limit) for a byte or a signal; true when bytes came.
@@ -136,6 +137,7 @@ void Terminal::handleSignals() {
 // A terminal too small for the screen gets a notice instead of cells, until it is large
 // enough again; then everything is painted anew.
 void Terminal::checkSize() {
+  if (!entered_) return;
   std::optional<TerminalSize> size = terminalSize(output_);
   fits_ = !size || size->fits();
   painter_.invalidate();

@@ -48,8 +48,9 @@ class Terminal : public KeySource {
   bool enter();
   /// Brings the terminal up to date with the screen model.
   void present();
-  /// Hands the terminal back: the modes as found, the last frame left standing, the cursor at
-  /// the screen's cursor or on the line below the screen. Does nothing a second time.
+  /// Hands the terminal back: the last frame painted and left standing, the modes as found,
+  /// the cursor at the screen's cursor or on the line below the screen. Does nothing a second
+  /// time.
   void leave(Exit exit);
 
   std::optional<KeyEvent> nextKey() override;
@@ -58,6 +59,7 @@ class Terminal : public KeySource {
  private:
   bool readInput(int timeoutMs);
   void readBytes();
+  void flushPending();
   void handleSignals();
   void checkSize();
   void suspend();

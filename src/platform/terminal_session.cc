@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "platform/terminal.h"
 
 namespace kasso {
 namespace {
@@ -39,6 +38,9 @@ void reportFailure(const Failure& failure) {
            fromCp437(failure.message()) + ") in " + failure.where);
 }
 
+// The normal end and an unhandled failure leave the cursor where the screen has it (below the
+// farewell line, or below the failure's line); after a break or a signal the shell's lines come
+// below the screen.
 int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& program) {
   std::optional<Failure> unhandled;
   try {
@@ -47,13 +49,13 @@ int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& progra
     if (unhandled) reportFailure(*unhandled);
     return status;
   } catch (const BreakSignal&) {
-    terminal.leave(Terminal::Exit::AtCursor);
+    terminal.leave(Terminal::Exit::BelowScreen);
     return kExitBreak;
   } catch (const TerminatingSignal& ended) {
     terminal.leave(Terminal::Exit::BelowScreen);
     return 128 + ended.signal;
   } catch (const std::exception& error) {
-    terminal.leave(Terminal::Exit::AtCursor);
+    terminal.leave(Terminal::Exit::BelowScreen);
     complain(std::string("unexpected error: ") + error.what());
     return 1;
   }

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "console/failure.h"
-#include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/terminal.h"
 
@@ -13,9 +12,9 @@ namespace kasso {
 inline constexpr int kExitNoTerminal = 2;
 inline constexpr int kExitBreak = 130;
 
-/// The program's part of a run: draws on the screen, reads keys from the terminal (which it
-/// may also tell to paint, before it blocks on something else), returns the exit status, and
-/// sets the failure that ended it, if one did.
+/// The program's part of a run: draws on the screen, reads keys from the terminal (its
+/// KeySource; present() brings it up to date before any other wait), returns the exit status,
+/// and sets the failure that ended it, if one did.
 using TerminalProgram = std::function<int(Screen&, Terminal&, std::optional<Failure>&)>;
 
 /// Runs the program on the terminal of stdin and stdout and returns the exit status: 2 when

@@ -53,6 +53,33 @@ std::string hexOf(std::string_view bytes) {
   return out;
 }
 
+std::size_t utf8Length(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Applies the SGR sequence at text[start] to the style; returns the index after it.
+std::size_t applySgr(const std::string& text, std::size_t start, PaneCell& style) {
+  std::size_t end = text.find('m', start);
+  if (end == std::string::npos) return text.size();
+  std::istringstream parameters(text.substr(start + 2, end - start - 2));
+  std::string parameter;
+  while (std::getline(parameters, parameter, ';')) {
+    int value = parameter.empty() ? 0 : std::stoi(parameter);
+    if (value == 0) {
+      style = PaneCell{};
+    } else if (value == 5) {
+      style.blink = true;
+    } else if (value == 25) {
+      style.blink = false;
+    } else if ((value >= 30 && value <= 39) || (value >= 90 && value <= 97)) {
+      style.foreground = value;
+    } else if (value >= 40 && value <= 49) {
+      style.background = value;
+    }
+  }
+  return end + 1;
+}
+
 }  // namespace
 
 std::string shellQuote(std::string_view text) {
@@ -93,8 +120,9 @@ TmuxSession::TmuxSession(Options options)
     script << "export " << shellQuote(setting) << "\n";
   script << options.before << "\n";
   // The inner shell becomes the program, so its pid is the program's.
-  script << "sh -c 'echo $$ > \"$1\"; exec \"$0\"' " << shellQuote(options.program) << " "
-         << shellQuote(private_ + "/pid") << "\n";
+  script << "sh -c "
+         << shellQuote("echo $$ > " + shellQuote(private_ + "/pid") + "; exec " + options.command)
+         << "\n";
   script << "status=$?\n" << options.after << "\n";
   script << "echo $status > " << shellQuote(private_ + "/status.part") << " && mv "
          << shellQuote(private_ + "/status.part") << " " << shellQuote(private_ + "/status")
@@ -104,11 +132,14 @@ TmuxSession::TmuxSession(Options options)
   tmux("new-session -d -s kasso -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.rows) + " -c " + shellQuote(directory_) + " " +
        shellQuote("sh " + shellQuote(private_ + "/run.sh")));
+  socketPath_ = tmux("display-message -p '#{socket_path}'");
+  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
 }
 
 TmuxSession::~TmuxSession() {
   tmux("kill-server");
   std::error_code ignored;
+  if (socketPath_.starts_with("/")) std::filesystem::remove(socketPath_, ignored);
   std::filesystem::remove_all(private_, ignored);
   if (ownDirectory_) std::filesystem::remove_all(directory_, ignored);
 }
@@ -151,6 +182,34 @@ std::string TmuxSession::capture() const {
 
 std::string TmuxSession::captureWithColours() const {
   return tmux("capture-pane -p -e -t kasso");
+}
+
+std::vector<std::vector<PaneCell>> TmuxSession::cells() const {
+  std::vector<std::vector<PaneCell>> rows(1);
+  PaneCell style;
+  std::string text = captureWithColours();
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (text[i] == '\x1b') {
+      i = applySgr(text, i, style);
+    } else {
+      std::size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+      PaneCell cell = style;
+      cell.glyph = text.substr(i, length);
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::string TmuxSession::ttyModes() const {
+  std::string tty = tmux("display-message -p -t kasso '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  return runShell("stty -g -F " + shellQuote(tty));
 }
 
 std::pair<int, int> TmuxSession::cursor() const {

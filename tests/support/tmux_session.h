@@ -8,11 +8,27 @@
 
 namespace kasso::testing {
 
+/// A text quoted for the shell.
+std::string shellQuote(std::string_view text);
+/// Runs a shell command line and returns its standard output.
+std::string runShell(const std::string& command);
+
+/// One cell of a captured pane: its glyph (UTF-8) and its SGR colours (30-37 and 90-97 for the
+/// foreground, 40-47 for the background; 39 and 49 for the terminal's defaults).
+struct PaneCell {
+  std::string glyph;
+  int foreground = 39;
+  int background = 49;
+  bool blink = false;
+};
+
 /// A program (by default the kasso binary) running in a detached tmux session of 80x25 with a
 /// tmux server of its own, for end-to-end tests. The server and the session's private files
 /// go away with the object.
 ///
-///     TmuxSession kasso;                        // kasso in a fresh empty directory
+///     TmuxSession::Options options;             // kasso in a fresh directory...
+///     options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";  // ...with a catalogue
+///     TmuxSession kasso(options);
 ///     ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
 ///     kasso.sendKeys("q");
 ///     EXPECT_EQ(kasso.waitForExit(), 0);
@@ -29,8 +45,8 @@ class TmuxSession {
     std::string directory;
     /// "NAME=value" settings added to the program's environment.
     std::vector<std::string> environment;
-    /// The program to start, without arguments.
-    std::string program = KASSO_BINARY;
+    /// The program as a shell command line (it may redirect); by default the kasso binary.
+    std::string command = shellQuote(KASSO_BINARY);
     /// Shell commands run in the pane, in the working directory, right before and right after
     /// the program (for example "stty -g > before").
     std::string before;
@@ -60,8 +76,13 @@ class TmuxSession {
   std::string capture() const;
   /// The same with the colours as SGR sequences (capture-pane -e).
   std::string captureWithColours() const;
+  /// The pane's cells with their colours, row by row from the top (rows end after their last
+  /// non-blank cell).
+  std::vector<std::vector<PaneCell>> cells() const;
   /// The pane's cursor as (row, column), from 1.
   std::pair<int, int> cursor() const;
+  /// The terminal modes of the pane as `stty -g` gives them, taken from outside.
+  std::string ttyModes() const;
 
   /// Waits until the pane shows the text; false when it did not within the time.
   bool waitFor(std::string_view text, std::chrono::milliseconds timeout = kWait) const;
@@ -78,14 +99,10 @@ class TmuxSession {
   std::string readPrivate(const std::string& name) const;
 
   std::string socket_;
+  std::string socketPath_;
   std::string private_;    // the session's own files: script, pid, status
   std::string directory_;  // the program's working directory
   bool ownDirectory_ = false;
 };
-
-/// Runs a shell command line and returns its standard output.
-std::string runShell(const std::string& command);
-/// A text quoted for the shell.
-std::string shellQuote(std::string_view text);
 
 }  // namespace kasso::testing

@@ -1,0 +1,159 @@
+// The terminal adapter on a pseudo-terminal: keys in, frames out, modes and signals.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace kasso {
+namespace {
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave, &original), 0);
+  }
+  void TearDown() override {
+    close(master);
+    close(slave);
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything the adapter has sent so far.
+  std::string output() {
+    std::string out;
+    char buffer[8192];
+    pollfd ready = {master, POLLIN, 0};
+    while (poll(&ready, 1, 0) > 0) {
+      ssize_t count = read(master, buffer, sizeof buffer);
+      if (count <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(count));
+    }
+    return out;
+  }
+  // The next key, waiting for it as the keyboard does.
+  KeyEvent nextKey(Terminal& terminal) {
+    for (;;) {
+      if (std::optional<KeyEvent> key = terminal.nextKey()) return *key;
+      terminal.waitForInput();
+    }
+  }
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master, TIOCSWINSZ, &size);
+    raise(SIGWINCH);  // the pty is not our controlling terminal: nobody else sends it
+  }
+
+  int master = -1;
+  int slave = -1;
+  termios original{};
+  Screen screen;
+};
+
+TEST_F(TerminalTest, RawModeWhileEnteredAndTheModesAsFoundAfterwards) {
+  {
+    Terminal terminal(slave, slave, screen);
+    ASSERT_TRUE(terminal.enter());
+    termios raw{};
+    tcgetattr(slave, &raw);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  }  // left by the destructor
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, original.c_lflag);
+  EXPECT_EQ(after.c_iflag, original.c_iflag);
+  EXPECT_EQ(after.c_oflag, original.c_oflag);
+  EXPECT_EQ(after.c_cflag, original.c_cflag);
+}
+
+TEST_F(TerminalTest, KeysInTheOrderTypedAndALoneEscAfterItsPause) {
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  EXPECT_EQ(terminal.nextKey(), std::nullopt);  // never waits
+  type("n\x1b[1;5D\xc3\xa4\x1b");
+  std::vector<KeyEvent> keys;
+  for (int i = 0; i < 4; ++i) keys.push_back(nextKey(terminal));
+  EXPECT_EQ(toString(keys), "n <C-Left> <x84> <Esc>");
+  type("\x1bx");
+  EXPECT_EQ(toString(nextKey(terminal)), "<A-x>");
+}
+
+TEST_F(TerminalTest, PaintsBeforeWaitingAndLeavesTheCursorAtTheScreensCursor) {
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  screen.locate(3, 3);
+  screen.printLine("Auf Wiedersehen...");
+  type("q");
+  nextKey(terminal);
+  EXPECT_EQ(output(), "");  // the key was waiting: no wait, no frame
+  type("q");
+  terminal.waitForInput();
+  std::string frame = output();
+  EXPECT_NE(frame.find("Auf Wiedersehen..."), std::string::npos);
+  EXPECT_NE(frame.find("\x1b[?7l"), std::string::npos);
+  terminal.leave(Terminal::Exit::AtCursor);
+  EXPECT_EQ(output(), "\x1b[0m\x1b[4;1H\x1b[?7h\x1b[?25h");
+}
+
+TEST_F(TerminalTest, TooSmallShowsTheNoticeUntilLargeEnoughThenRepaintsAll) {
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  screen.printText("Hallo");
+  terminal.present();
+  output();
+  resize(24, 80);
+  EXPECT_EQ(terminal.nextKey(), std::nullopt);  // takes the signal
+  EXPECT_NE(output().find("kasso needs at least 80x25 cells"), std::string::npos);
+  screen.printText(" Welt");
+  terminal.present();
+  EXPECT_EQ(output(), "");
+  resize(30, 100);
+  EXPECT_EQ(terminal.nextKey(), std::nullopt);
+  terminal.present();
+  std::string frame = output();
+  EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(frame.find("Hallo Welt"), std::string::npos);
+}
+
+TEST_F(TerminalTest, TerminatingSignalsEndTheWait) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    Terminal terminal(slave, slave, screen);
+    ASSERT_TRUE(terminal.enter());
+    raise(signal);
+    try {
+      terminal.waitForInput();
+      ADD_FAILURE() << "no end for signal " << signal;
+    } catch (const TerminatingSignal& ended) {
+      EXPECT_EQ(ended.signal, signal);
+    }
+  }
+}
+
+TEST_F(TerminalTest, ALostTerminalEndsTheRunAsAHangUp) {
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  close(master);
+  master = open("/dev/null", O_RDONLY);  // for TearDown
+  EXPECT_THROW(terminal.waitForInput(), TerminatingSignal);
+}
+
+}  // namespace
+}  // namespace kasso
