@@ -66,7 +66,8 @@ std::string scriptText(const std::string& keysFile) {
 
 // Names in a case folder that are not input files.
 bool isCaseFile(const std::string& name) {
-  return name == "keys" || name == "screen" || name == "status" || name == "printer";
+  return name == "keys" || name == "screen" || name == "status" || name == "printer" ||
+         name == "faults";
 }
 
 // The case's input files go into the fake file system under their own names.
@@ -74,6 +75,42 @@ void placeInputFiles(const fs::path& dir, testing::FakeFileSystem& files) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (entry.is_regular_file() && !isCaseFile(name)) files.files[name] = *readFile(entry.path());
+  }
+}
+
+// The faults file (see README.md): one fault a line, '#' starts a comment line.
+void applyFaults(const fs::path& dir, testing::World& world) {
+  for (const std::string& line : splitLines(readFile(dir / "faults").value_or(""))) {
+    std::istringstream in(line);
+    std::string kind;
+    if (!(in >> kind) || kind[0] == '#') continue;
+    if (kind == "printer-fails-at") {
+      std::size_t request = 0;
+      int failure = 0;
+      in >> request >> failure;
+      world.printerDevice.failAt(request, failure);
+    } else if (kind == "printer-refuses") {
+      int count = 0;
+      in >> count;
+      world.printerDevice.refuseOpens(count);
+    } else if (kind == "write-fails-after") {
+      testing::FakeFileSystem::Fault fault{0, 0};
+      in >> fault.afterBytes >> fault.number;
+      world.files.writeFault = fault;
+    } else if (kind == "commit-fails") {
+      in >> world.files.commitFault;
+    } else if (kind == "refused") {
+      std::string name;
+      FileFailure failure = 0;
+      in >> name >> failure;
+      world.files.refused[name] = failure;
+    } else {
+      ADD_FAILURE() << "unknown fault in " << dir / "faults"
+                    << ": " << line;
+    }
+    if (in.fail())
+      ADD_FAILURE() << "unreadable fault in " << dir / "faults"
+                    << ": " << line;
   }
 }
 
@@ -217,6 +254,7 @@ TEST_P(Flow, Case) {
   ASSERT_TRUE(fs::exists(dir / "keys")) << dir << " has no keys file";
   testing::World world;
   placeInputFiles(dir, world.files);
+  applyFaults(dir, world);
   const std::optional<int> status = runCase(dir, world);
   expectFile(dir / "screen", screenText(world.screen), splitLines);
   expectStatus(dir / "status", status);

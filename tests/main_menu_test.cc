@@ -91,6 +91,8 @@ TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
   EXPECT_EQ(world.state.lastKey, "q");
   world.keys.add("n");
   EXPECT_EQ(MainMenu(ctx), ScreenId::ReplaceFilm);
+  world.keys.add("E e");
+  EXPECT_EQ(MainMenu(ctx), ScreenId::SwitchCatalogue);
   world.keys.add("x <A-x>");
   EXPECT_EQ(MainMenu(ctx), ScreenId::AbortWithoutSave);
   EXPECT_EQ(world.state.lastKey, std::string("\0-", 2));
@@ -145,19 +147,25 @@ TEST_F(CatalogueAtStartAndEnd, AbortAndQuitAfterAFailedLoadWriteNothing) {
   EXPECT_EQ(world.catalogue.state(), CatalogueChannel::State::Closed);
 }
 
-TEST_F(CatalogueAtStartAndEnd, FailuresBeforeTheTrapExistsEndTheProgram) {
-  // A failed load at start-up: the message on its own line, exit status 1, no menu.
+TEST_F(CatalogueAtStartAndEnd, FailuresAtStartAndEndGoToTheFileFailureScreen) {
+  // A failed load at start-up: the file failure screen on an empty screen, no menu.
   world.files.files.clear();
-  EXPECT_EQ(runProgram(world.ctx), kExitUnhandledFailure);
-  EXPECT_EQ(world.screen.rowText(1), padded("Datei nicht gefunden in loadCatalogue"));
-  EXPECT_EQ(world.screen.rowText(2), std::string(80, ' '));
+  EXPECT_THROW(runProgram(world.ctx), testing::ScriptEnded);
+  EXPECT_EQ(world.screen.rowText(10),
+            padded("                           Datei existiert nicht !!!"));
+  EXPECT_EQ(world.screen.rowText(1), std::string(80, ' '));
+  EXPECT_EQ(world.state.catalogueFile, "");
+  EXPECT_EQ(world.state.lastLoadFailed, "ja");
 
-  // A failed save on q keeps the old file.
+  // A failed save on q keeps the old file, and the program goes on.
   testing::World run;
   run.files.files["kasso.dat"] = demo;
   run.files.writeFault = testing::FakeFileSystem::Fault{10, 61};
   run.keys.add("q");
-  EXPECT_EQ(runProgram(run.ctx), kExitUnhandledFailure);
+  EXPECT_THROW(runProgram(run.ctx), testing::ScriptEnded);
+  // Over the menu's frame.
+  EXPECT_EQ(run.screen.rowText(10),
+            "║" + std::string(26, ' ') + "Datei existiert nicht !!!" + std::string(27, ' ') + "║");
   EXPECT_EQ(run.files.files["kasso.dat"], demo);
   EXPECT_EQ(run.files.openFiles, 0);
 }

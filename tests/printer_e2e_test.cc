@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,15 +75,50 @@ TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   EXPECT_EQ(printer.read(1, std::chrono::milliseconds(0)), "");  // no form feed, nothing else
 }
 
-TEST(PrinterEndToEnd, OutOfPaperEndsTheProgramWithTheFailureForNow) {
+// The printer failure screen over the wait message, as the pane shows it.
+void expectPrinterFailureScreen(const std::string& screen) {
+  const std::string blanks(80, ' ');
+  std::istringstream rows(screen);
+  std::vector<std::string> row(1);
+  for (std::string line; std::getline(rows, line);) row.push_back(line);
+  ASSERT_GE(row.size(), 22u) << screen;
+  EXPECT_EQ(row[4], blanks.substr(0, 8) + kWaitMessage);
+  EXPECT_EQ(row[10], blanks.substr(0, 24) + "Der Drucker ist nicht bereit !!!");
+  EXPECT_EQ(row[19], blanks.substr(0, 22) + "Schalten sie den Drucker ein/online.");
+  EXPECT_EQ(row[21], blanks.substr(0, 26) + "oder verlassen Sie mit <Esc>");
+}
+
+TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu) {
   TmuxSession kasso(onTheDemo("/dev/full"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys("d");
-  EXPECT_EQ(kasso.waitForExit(), 1);
-  const std::string screen = kasso.capture();
-  EXPECT_NE(screen.find("Papier zu Ende in printer /dev/full"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("kasso: unhandled failure 27 (Papier zu Ende)"), std::string::npos)
-      << screen;
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << kasso.capture();
+  expectPrinterFailureScreen(kasso.capture());
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession kasso(onTheDemo("lp"));  // no such device in the working directory yet
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << kasso.capture();
+  expectPrinterFailureScreen(kasso.capture());
+
+  // The printer is there now; n restarts the job and does not reach the menu's command N.
+  testing::runShell("ln -s " + shellQuote(printer.path()) + " " +
+                    shellQuote(kasso.directory() + "/lp"));
+  kasso.sendKeys("n");
+  const std::string first = readFile(kSource + "/tests/data/print/demo.prn");
+  const std::string printed = printer.read(first.size());
+  EXPECT_TRUE(printed == first) << whereTheyDiffer(first, printed);
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
 }  // namespace

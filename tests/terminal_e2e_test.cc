@@ -188,19 +188,55 @@ TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitKeepsTheOldFileWhole) {
   TmuxSession kasso(onDemo("ulimit -f 1"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys("q");
-  EXPECT_EQ(kasso.waitForExit(), 1);
-  EXPECT_NE(kasso.capture().find("Diskette/Festplatte voll in saveCatalogue"), std::string::npos)
-      << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
+  kasso.sendKeys("x");
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("=>    <=")) << kasso.capture();
+  kasso.sendKeys("q");  // the save is off now
+  EXPECT_EQ(kasso.waitForExit(), 0);
   EXPECT_EQ(fileText(kasso.directory() + "/kasso.dat"),
             fileText(KASSO_SOURCE_DIR "/demo/kasso.dat"));
 }
 
-TEST(TerminalEndToEnd, StartUpWithoutCatalogueEndsWithTheFailure) {
+TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
   TmuxSession kasso;
-  EXPECT_EQ(kasso.waitForExit(), 1);
-  EXPECT_NE(kasso.capture().find("Datei nicht gefunden in loadCatalogue"), std::string::npos)
-      << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  const std::string failure = kasso.capture();
+  EXPECT_EQ(paneRow(failure, 10), repeated(" ", 27) + "Datei existiert nicht !!!");
+  EXPECT_EQ(paneRow(failure, 19), repeated(" ", 24) + "Achten Sie auf die Dateiendung,");
+  EXPECT_EQ(paneRow(failure, 21), repeated(" ", 23) + "und überprüfen Sie den Dateinamen.");
+  for (int row : {1, 3, 4, 9, 11, 18, 20, 22, 25}) EXPECT_EQ(paneRow(failure, row), "") << row;
+
+  kasso.sendKeys("x");
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  EXPECT_EQ(paneRow(kasso.capture(), 3),
+            repeated(" ", 10) + "Name der neuen Eingabedatei: (z.B. kasso.dat) ?");
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  EXPECT_EQ(paneRow(kasso.capture(), 20),
+            "║              E - Eingabedatei ändern.    =>    <=                            ║");
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
   EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat"));
+  EXPECT_EQ(testing::runShell("ls -A " + testing::shellQuote(kasso.directory())),
+            "");  // nothing written
+}
+
+TEST(TerminalEndToEnd, ADirectoryOrAFifoAsCatalogueShowsTheFileFailureScreen) {
+  for (const char* make : {"mkdir kasso.dat", "mkfifo kasso.dat"}) {
+    TmuxSession::Options options;
+    options.before = make;
+    TmuxSession kasso(options);
+    EXPECT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("x");
+    ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("Enter");
+    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << make << "\n" << kasso.capture();
+    kasso.sendKeys("q");
+    EXPECT_EQ(kasso.waitForExit(), 0) << make;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "app/program.h"
 
 #include "console/failure.h"
+#include "screens/failure_trap.h"
 #include "screens/list_screen.h"
 #include "screens/main_menu.h"
 #include "screens/print_job.h"
 #include "screens/replace_film.h"
+#include "screens/switch_catalogue.h"
 
 namespace kasso {
 namespace {
@@ -16,16 +18,17 @@ void reportUnhandled(const Failure& failure, Screen& screen) {
   screen.printLine(failure.message() + " in " + failure.where);
 }
 
+}  // namespace
+
 ScreenId runGuarded(ScreenId id, Context& ctx) {
   try {
     return runScreen(id, ctx);
-  } catch (const Failure&) {
-    // Until the failure trap takes failures, every failure is unhandled.
-    throw;
+  } catch (const Failure& failure) {
+    if (!ctx.trap.armed || ctx.trap.running) throw;
+    // A failure inside the trap leaves this handler and ends the program.
+    return FailureTrap(failure, ctx);
   }
 }
-
-}  // namespace
 
 ScreenId runScreen(ScreenId id, Context& ctx) {
   switch (id) {
@@ -39,11 +42,12 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
       return ListScreen(ctx);
     case ScreenId::PrintJob:
       return PrintJob(ctx);
+    case ScreenId::SwitchCatalogue:
+      return SwitchCatalogue(ctx);
     case ScreenId::QuitAndSave:
       return QuitAndSave(ctx);
     case ScreenId::AbortWithoutSave:
       return AbortWithoutSave(ctx);
-    case ScreenId::SwitchCatalogue:
     case ScreenId::End:
       break;
   }

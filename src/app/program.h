@@ -18,4 +18,8 @@ int runProgram(Context& ctx, std::optional<Failure>* unhandled = nullptr);
 /// Runs one screen and returns the next.
 ScreenId runScreen(ScreenId id, Context& ctx);
 
+/// runScreen, with a failure handed to the trap while it is armed and not running; any other
+/// failure passes through, unhandled.
+ScreenId runGuarded(ScreenId id, Context& ctx);
+
 }  // namespace kasso

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
+#include "screens/failure_trap.h"
 
 namespace kasso {
 namespace {
@@ -68,6 +69,7 @@ ScreenId StartUp(Context& ctx) {
   resetAll(ctx.table, ctx.state);
   ctx.state.lastLoadFailed = "nein";
   ctx.state.catalogueFile = "kasso.dat";
+  armFailureTrap(ctx);
   loadCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return ScreenId::MainMenu;
 }
@@ -80,6 +82,7 @@ ScreenId MainMenu(Context& ctx) {
     if (key == "n") return ScreenId::ReplaceFilm;
     if (key == "b") return ScreenId::ListScreen;
     if (key == "d") return ScreenId::PrintJob;
+    if (key == "e") return ScreenId::SwitchCatalogue;
     if (key == "q") return ScreenId::QuitAndSave;
     // Alt+X is known by the second character of its key text alone.
     if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;

@@ -1,0 +1,76 @@
+#include "screens/failure_trap.h"
+
+#include <string>
+
+#include "console/cp437.h"
+
+namespace kasso {
+namespace {
+
+// The key that ends the wait is used up; a key typed ahead ends it at once.
+std::string waitForKey(Keyboard& keyboard) {
+  for (;;) {
+    std::string key = keyboard.pollKey();
+    if (!key.empty()) return key;
+    keyboard.idle();
+  }
+}
+
+void showFileFailure(Screen& screen) {
+  screen.locate(10, 28);
+  screen.setColour(12);
+  screen.printLine("Datei existiert nicht !!!");
+  screen.setColour(7);
+  screen.locate(19, 25);
+  screen.printLine("Achten Sie auf die Dateiendung,");
+  screen.locate(21, 24);
+  screen.printLine(toCp437("und überprüfen Sie den Dateinamen."));
+}
+
+void showPrinterFailure(Screen& screen) {
+  screen.locate(10, 25);
+  screen.setColour(12);
+  screen.printLine("Der Drucker ist nicht bereit !!!");
+  screen.locate(19, 23);
+  screen.setColour(7);
+  screen.printLine("Schalten sie den Drucker ein/online.");
+  screen.locate(21, 27);
+  screen.printLine("oder verlassen Sie mit <Esc>");
+}
+
+// The previous name comes back, and the next switch must not save over it.
+ScreenId fileBranch(Context& ctx) {
+  showFileFailure(ctx.screen);
+  ctx.state.catalogueFile = ctx.state.previousFile;
+  ctx.state.lastLoadFailed = "ja";
+  ctx.state.lastKey = waitForKey(ctx.keyboard);
+  return ScreenId::SwitchCatalogue;
+}
+
+ScreenId printerBranch(Context& ctx) {
+  showPrinterFailure(ctx.screen);
+  ctx.state.lastKey = waitForKey(ctx.keyboard);
+  return ctx.state.lastKey == "\x1b" ? ScreenId::MainMenu : ScreenId::PrintJob;
+}
+
+}  // namespace
+
+void armFailureTrap(Context& ctx) {
+  ctx.trap.armed = true;
+}
+
+ScreenId FailureTrap(const Failure& failure, Context& ctx) {
+  ctx.trap.running = true;
+  ScreenId resume;
+  if (ctx.state.failureContext == "datei") {
+    resume = fileBranch(ctx);
+  } else if (ctx.state.failureContext == "drucker") {
+    resume = printerBranch(ctx);
+  } else {
+    throw failure;  // no screen belongs to this context: the failure stays unhandled
+  }
+  ctx.trap.running = false;
+  return resume;
+}
+
+}  // namespace kasso

@@ -1,0 +1,42 @@
+#include "screens/switch_catalogue.h"
+
+#include <string>
+
+#include "catalogue/catalogue_file.h"
+#include "console/field_input.h"
+
+namespace kasso {
+namespace {
+
+std::string askForName(Context& ctx) {
+  Screen& screen = ctx.screen;
+  screen.clearScreen();
+  screen.setColour(2);
+  screen.locate(4, 10);
+  screen.printLine(std::string(62, '-'));
+  screen.setColour(7);
+  screen.locate(3, 11);
+  return readField(screen, ctx.keyboard, "Name der neuen Eingabedatei: (z.B. kasso.dat) ",
+                   QuestionMark::Yes);
+}
+
+}  // namespace
+
+ScreenId SwitchCatalogue(Context& ctx) {
+  const std::string newFile = askForName(ctx);
+  if (newFile.empty()) return ScreenId::MainMenu;
+  ProgramState& state = ctx.state;
+  // After a failed load the table is not the file's any more: saving it would spoil the file.
+  if (state.maySave()) {
+    saveCatalogue(ctx.catalogue, state.catalogueFile, ctx.table);
+    state.previousFile = state.catalogueFile;
+  }
+  state.lastLoadFailed = "nein";
+  ctx.table.blankDetails();
+  state.pageNumber = 0;
+  state.catalogueFile = newFile;
+  loadCatalogue(ctx.catalogue, state.catalogueFile, ctx.table, state);
+  return ScreenId::MainMenu;
+}
+
+}  // namespace kasso

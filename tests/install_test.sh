@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that what lands there works:
+# the binary starts (and refuses a non-terminal with its one line), and the man page renders.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/kasso"
+man_page="$prefix/share/man/man1/kasso.1"
+test -f "$man_page"
+
+status=0
+output=$("$prefix/bin/kasso" </dev/null 2>&1) || status=$?
+[ "$status" -eq 2 ] || { echo "installed kasso exited $status: $output"; exit 1; }
+[ "$output" = "kasso: standard input and output must be a terminal" ] || {
+  echo "unexpected output: $output"; exit 1; }
+
+if command -v man >/dev/null; then
+  rendered=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)
+  for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS"; do
+    grep -q "^$section" <<<"$rendered" || { echo "man page lacks $section"; exit 1; }
+  done
+  grep -q KASSO_PRINTER <<<"$rendered" || { echo "man page lacks KASSO_PRINTER"; exit 1; }
+fi
+echo "install ok"
