@@ -1,4 +1,5 @@
-// A catalogue full of terminal control bytes, shown by the real binary on a pseudo-terminal:
+// A catalogue full of terminal control bytes, shown by the real binary on a pseudo-terminal in
+// the list, the replace screen and (by a catalogue name typed with control keys) the menu:
 // every byte kasso writes is read back and must be one of its own sequences or a glyph.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -364,6 +365,14 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   bells += bellsOfPage(films, 0);
   kasso.send("\r");
   ASSERT_TRUE(waitFor(kasso, "Version 3.3"));
+
+  // The menu shows the catalogue's name: one typed with control keys, ä and ¢ in it.
+  const std::string name = toCp437("\x01\x18ä¢[31m.dat");
+  std::ofstream(directory_ + "/" + name, std::ios::binary) << "Film,90,1:30,1\r\n";
+  kasso.send("e");
+  ASSERT_TRUE(waitFor(kasso, "Name der neuen Eingabedatei"));
+  kasso.send("\x01\x18ä¢[31m.dat\r");
+  ASSERT_TRUE(waitFor(kasso, "=>  " + shownAs(name) + "  <="));
   kasso.send("q");
   EXPECT_TRUE(kasso.readToEnd([&](std::string_view fresh) { stream_.feed(fresh); }));
   stream_.finish();
