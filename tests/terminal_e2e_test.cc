@@ -49,13 +49,18 @@ std::string fileText(const std::string& path) {
 class Exit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
-  TmuxSession kasso(onDemo());
+  TmuxSession::Options options = onDemo("stty -g > before");
+  options.after = "stty -g > after";
+  TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
   kasso.sendKeys(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   std::string farewell = kasso.capture();
   EXPECT_EQ(farewell, "\n\n  Auf Wiedersehen...\n" + repeated("\n", 22));
   EXPECT_EQ(kasso.cursor(), std::make_pair(4, 1));
+  std::string before = fileText(kasso.directory() + "/before");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(fileText(kasso.directory() + "/after"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
