@@ -9,7 +9,6 @@ namespace kasso {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
-constexpr int kEmptyName = 52;
 constexpr std::string_view kLoad = "loadCatalogue";
 constexpr std::string_view kSave = "saveCatalogue";
 
@@ -25,7 +24,7 @@ void CatalogueChannel::openForReading(const std::string& name) {
 }
 
 void CatalogueChannel::openForWriting(const std::string& name) {
-  if (name.empty()) raiseFailure(kEmptyName, kSave);
+  if (name.empty()) raiseFailure(failure::kBadFileName, kSave);
   Opened<OutputFile> opened = files_.createForWriting(name);
   if (!opened.file) raiseFailure(opened.failure, kSave);
   output_ = std::move(opened.file);

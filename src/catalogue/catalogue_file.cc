@@ -5,8 +5,6 @@
 namespace kasso {
 namespace {
 
-constexpr int kInputPastEnd = 62;
-
 // The next byte of a field: NUL bytes are dropped wherever they stand.
 int peekFieldByte(CatalogueChannel& channel) {
   int byte = channel.peekByte();
@@ -109,7 +107,7 @@ bool catalogueAtEnd(CatalogueChannel& channel) {
 std::string readCatalogueField(CatalogueChannel& channel) {
   skipBlanks(channel);
   const int first = peekFieldByte(channel);
-  if (first < 0) raiseFailure(kInputPastEnd, "loadCatalogue");
+  if (first < 0) raiseFailure(failure::kInputPastEnd, "loadCatalogue");
   if (first == '"') {
     channel.skipByte();
     return readQuotedField(channel);

@@ -5,12 +5,13 @@
 
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "console/failure.h"
 
 namespace kasso {
 
 /// Failure of a load that finds more than 200 records: the file is refused like an unreadable
 /// one, so that no later save can silently drop the records after the 200th.
-inline constexpr int kTooManyRecords = 75;
+inline constexpr int kTooManyRecords = failure::kPathFileAccess;
 
 /// True when the channel, open for reading, is at the end of the file (no byte left, or the
 /// next byte is Ctrl-Z). Consumes nothing.

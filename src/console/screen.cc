@@ -24,13 +24,14 @@ void Screen::clearScreen() {
 }
 
 void Screen::locate(int row, int column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) raiseFailure(5, "locate");
+  if (row < 1 || row > kRows || column < 1 || column > kColumns)
+    raiseFailure(failure::kIllegalCall, "locate");
   row_ = row;
   column_ = column;
 }
 
 void Screen::setColour(int foreground) {
-  if (foreground < 0 || foreground > 31) raiseFailure(5, "setColour");
+  if (foreground < 0 || foreground > 31) raiseFailure(failure::kIllegalCall, "setColour");
   foreground_ = foreground;
 }
 

@@ -4,30 +4,23 @@
 
 #include <cerrno>
 
+#include "console/failure.h"
+
 namespace kasso {
 namespace {
-
-constexpr FileFailure kNameRefused = 64;
-constexpr FileFailure kNotFound = 53;
-constexpr FileFailure kDeviceError = 57;
-constexpr FileFailure kDiskFull = 61;
-constexpr FileFailure kCannotCreate = 67;
-constexpr FileFailure kWriteProtected = 70;
-constexpr FileFailure kAccessDenied = 75;
-constexpr FileFailure kPathNotFound = 76;
 
 FileFailure otherFailure(FileStep step) {
   switch (step) {
     case FileStep::Open:
-      return kNotFound;
+      return failure::kFileNotFound;
     case FileStep::Read:
-      return kAccessDenied;
+      return failure::kPathFileAccess;
     case FileStep::Create:
-      return kCannotCreate;
+      return failure::kTooManyFiles;
     case FileStep::Write:
       break;
   }
-  return kDeviceError;
+  return failure::kDeviceIoError;
 }
 
 }  // namespace
@@ -35,33 +28,33 @@ FileFailure otherFailure(FileStep step) {
 FileFailure failureForErrno(int error, FileStep step) {
   switch (error) {
     case ENOENT:
-      return step == FileStep::Open ? kNotFound : kPathNotFound;
+      return step == FileStep::Open ? failure::kFileNotFound : failure::kPathNotFound;
     case ENOTDIR:
-      return kPathNotFound;
+      return failure::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return kAccessDenied;
+      return failure::kPathFileAccess;
     case EROFS:
-      return kWriteProtected;
+      return failure::kPermissionDenied;
     case ENAMETOOLONG:
-      return kNameRefused;
+      return failure::kIllegalFileName;
     case EIO:
-      return kDeviceError;
+      return failure::kDeviceIoError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kDiskFull;
+      return failure::kDiskFull;
     case EMFILE:
     case ENFILE:
-      return step == FileStep::Create ? kCannotCreate : otherFailure(step);
+      return step == FileStep::Create ? failure::kTooManyFiles : otherFailure(step);
     default:
       return otherFailure(step);
   }
 }
 
 FileFailure missingFileFailure(const std::string& name) {
-  return directoryExists(name) ? kNotFound : kPathNotFound;
+  return directoryExists(name) ? failure::kFileNotFound : failure::kPathNotFound;
 }
 
 bool directoryExists(const std::string& name) {

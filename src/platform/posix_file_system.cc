@@ -1,4 +1,5 @@
 #include "platform/posix_file_system.h"
+#include "console/failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,16 +11,12 @@
 #include <string_view>
 #include <utility>
 
+#include "console/failure.h"
 #include "platform/posix_file_errors.h"
 
 namespace kasso {
 namespace {
 
-constexpr FileFailure kNameRefused = 64;
-constexpr FileFailure kNotFound = 53;
-constexpr FileFailure kDiskFull = 61;
-constexpr FileFailure kAccessDenied = 75;
-constexpr FileFailure kPathNotFound = 76;
 constexpr int kMaxLinks = 40;
 
 bool holdsNul(const std::string& name) {
@@ -28,7 +25,7 @@ bool holdsNul(const std::string& name) {
 
 // A directory is an access error; a device, FIFO or socket is no file that can be loaded.
 FileFailure notRegularFailure(mode_t mode) {
-  return S_ISDIR(mode) ? kAccessDenied : kNotFound;
+  return S_ISDIR(mode) ? failure::kPathFileAccess : failure::kFileNotFound;
 }
 
 FileFailure openFailure(int error, const std::string& name) {
@@ -79,7 +76,7 @@ class PosixOutputFile : public OutputFile {
       const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
       if (count < 0 && errno == EINTR) continue;
       if (count < 0) return failureForErrno(errno, FileStep::Write);
-      if (count == 0) return kDiskFull;
+      if (count == 0) return failure::kDiskFull;
       bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return kFileOk;
@@ -117,7 +114,7 @@ FileFailure resolveLinks(const std::string& name, std::string& path) {
     char link[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
     if (length < 0) return failureForErrno(errno, FileStep::Create);
-    if (static_cast<std::size_t>(length) == sizeof link) return kNameRefused;
+    if (static_cast<std::size_t>(length) == sizeof link) return failure::kIllegalFileName;
     const std::string target(link, static_cast<std::size_t>(length));
     path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
   }
@@ -136,11 +133,11 @@ FileFailure checkTarget(const std::string& path, mode_t& mode) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     if (errno != ENOENT) return failureForErrno(errno, FileStep::Create);
-    if (!directoryExists(path)) return kPathNotFound;
+    if (!directoryExists(path)) return failure::kPathNotFound;
     mode = newFileMode();
     return kFileOk;
   }
-  if (!S_ISREG(status.st_mode)) return kAccessDenied;
+  if (!S_ISREG(status.st_mode)) return failure::kPathFileAccess;
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
     return failureForErrno(errno, FileStep::Create);
   mode = status.st_mode & 07777;
@@ -155,7 +152,7 @@ std::string temporaryTemplate(const std::string& target) {
 }  // namespace
 
 Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {
-  if (holdsNul(name)) return {nullptr, kNameRefused};
+  if (holdsNul(name)) return {nullptr, failure::kIllegalFileName};
   struct stat status {};
   if (::stat(name.c_str(), &status) != 0) return {nullptr, openFailure(errno, name)};
   if (!S_ISREG(status.st_mode)) return {nullptr, notRegularFailure(status.st_mode)};
@@ -171,7 +168,7 @@ Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {
 }
 
 Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& name) {
-  if (holdsNul(name)) return {nullptr, kNameRefused};
+  if (holdsNul(name)) return {nullptr, failure::kIllegalFileName};
   std::string target;
   mode_t mode = 0;
   if (const FileFailure failure = resolveLinks(name, target); failure != kFileOk)

@@ -17,9 +17,6 @@
 namespace kasso {
 namespace {
 
-constexpr int kNotAvailable = 68, kNotReady = 24, kWriteFault = 25, kPaperOut = 27,
-              kOtherError = 57;
-
 // The parallel lp driver, or the USB printer class driver (the first 16 USB minors).
 bool isLinePrinter(unsigned long device) {
   const unsigned int major = ::major(device), minor = ::minor(device);
@@ -48,18 +45,18 @@ int printerWriteFailure(int error, int lpStatus) {
   switch (error) {
     case ENODEV:
     case ENXIO:
-      return kNotAvailable;
+      return failure::kDeviceUnavailable;
     case ENOSPC:
-      return kPaperOut;
+      return failure::kOutOfPaper;
     case EIO:
-      if (lpStatus == kUnknownStatus) return kOtherError;
+      if (lpStatus == kUnknownStatus) return failure::kDeviceIoError;
       // The lp driver's own order: paper out, then off line, then a fault.
-      if ((lpStatus & LP_POUTPA) != 0) return kPaperOut;
-      if ((lpStatus & LP_PSELECD) == 0) return kNotReady;
-      if ((lpStatus & LP_PERRORP) == 0) return kWriteFault;
-      return kOtherError;
+      if ((lpStatus & LP_POUTPA) != 0) return failure::kOutOfPaper;
+      if ((lpStatus & LP_PSELECD) == 0) return failure::kDeviceTimeout;
+      if ((lpStatus & LP_PERRORP) == 0) return failure::kDeviceFault;
+      return failure::kDeviceIoError;
     default:
-      return kOtherError;
+      return failure::kDeviceIoError;
   }
 }
 
@@ -76,11 +73,11 @@ void LinuxPrinter::open() {
   // Not blocking in open: a FIFO without a reader or a serial line without carrier would
   // otherwise hang here, and the lp driver would judge the printer before the first byte.
   const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fail(kNotAvailable, "open", errno);
+  if (fd < 0) fail(failure::kDeviceUnavailable, "open", errno);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
     ::close(fd);
-    fail(kNotAvailable, "not a character device", 0);
+    fail(failure::kDeviceUnavailable, "not a character device", 0);
   }
   prepare(fd, status.st_rdev);
   fd_ = fd;
@@ -94,7 +91,7 @@ void LinuxPrinter::prepare(int fd, unsigned long device) {
     const int error = errno;
     ::close(fd);
     terminal_ = false;
-    fail(kNotAvailable, "set up", error);
+    fail(failure::kDeviceUnavailable, "set up", error);
   }
   linePrinter_ = !terminal_ && isLinePrinter(device);
   // Report a printer error at once instead of retrying it for ever.
@@ -113,7 +110,7 @@ void LinuxPrinter::writeByte(std::uint8_t byte) {
     if (beforeWrite_) beforeWrite_(fd_);
     const ssize_t written = ::write(fd_, &byte, 1);
     if (written == 1) return;
-    if (written == 0) fail(kNotAvailable, "write", 0);
+    if (written == 0) fail(failure::kDeviceUnavailable, "write", 0);
     // A signal came while the printer held the byte: the hook acts on it, then the byte is
     // offered again.
     if (errno == EINTR) continue;

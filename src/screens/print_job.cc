@@ -33,7 +33,9 @@ bool atEnd(const FilmTable& table, int row) {
 // what went out of the line before it stays on paper.
 std::string padding(int width, const std::string& field, std::string_view name) {
   const int count = width - static_cast<int>(field.size());
-  if (count < 0) raiseFailure(5, "PrintJob (" + std::string(name) + " too long for its column)");
+  if (count < 0)
+    raiseFailure(failure::kIllegalCall,
+                 "PrintJob (" + std::string(name) + " too long for its column)");
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
