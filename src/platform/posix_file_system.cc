@@ -1,5 +1,4 @@
 #include "platform/posix_file_system.h"
-#include "console/failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
