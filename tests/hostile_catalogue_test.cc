@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "platform/posix_file_system.h"
 #include "support/pty_program.h"
 
 namespace kasso {
@@ -368,7 +369,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
 
   // The menu shows the catalogue's name: one typed with control keys, ä and ¢ in it.
   const std::string name = toCp437("\x01\x18ä¢[31m.dat");
-  std::ofstream(directory_ + "/" + name, std::ios::binary) << "Film,90,1:30,1\r\n";
+  std::ofstream(directory_ + "/" + linuxFileName(name), std::ios::binary) << "Film,90,1:30,1\r\n";
   kasso.send("e");
   ASSERT_TRUE(waitFor(kasso, "Name der neuen Eingabedatei"));
   kasso.send("\x01\x18ä¢[31m.dat\r");
