@@ -69,6 +69,9 @@ LinuxPrinter::LinuxPrinter(ChoosePath choosePath, BeforeWrite beforeWrite)
 LinuxPrinter::~LinuxPrinter() {
   if (fd_ < 0) return;
   if (terminal_) ::tcsetattr(fd_, TCSANOW, &savedMode_);
+  // The abort setting belongs to the device, not to this handle: give it back as the driver
+  // starts it, so that the next program may retry as usual.
+  if (linePrinter_) ::ioctl(fd_, LPABORT, 0);
   ::close(fd_);
 }
 
