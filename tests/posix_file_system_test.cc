@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "console/failure.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -52,7 +52,8 @@ int inChild(bool unprivileged, const std::function<int()>& body) {
 }
 
 struct PosixCatalogueTest : ::testing::Test {
-  std::string dir;
+  testing::ScratchDirectory scratch{"kasso-test"};
+  const std::string dir = scratch.path;
   PosixFileSystem files;
   CatalogueChannel channel{files};
   FilmTable table;
@@ -60,24 +61,17 @@ struct PosixCatalogueTest : ::testing::Test {
   std::vector<std::string> restricted;
 
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "kasso-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     chmod(dir.c_str(), 0755);  // nobody must reach the files of the unprivileged tests
   }
   void TearDown() override {
     for (const std::string& name : restricted) chmod(name.c_str(), 0755);
-    stdfs::remove_all(dir);
   }
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string read(const std::string& name) const { return testing::fileBytes(path(name)); }
   void restrict(const std::string& name, mode_t mode) {
     restricted.push_back(path(name));
     chmod(path(name).c_str(), mode);
@@ -255,8 +249,7 @@ TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {
 }
 
 TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {
-  std::ifstream in(KASSO_SOURCE_DIR "/demo/kasso.dat", std::ios::binary);
-  const std::string demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   ASSERT_GT(demo.size(), CatalogueChannel::kBufferSize);
   write("kasso.dat", demo);
   EXPECT_EQ(load(path("kasso.dat")), 0);
