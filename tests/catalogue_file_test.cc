@@ -7,6 +7,7 @@
 
 #include "console/failure.h"
 #include "support/fake_file_system.h"
+#include "support/fakes.h"
 
 namespace kasso {
 namespace {
@@ -30,20 +31,10 @@ struct CatalogueFileTest : ::testing::Test {
 
   // The failure number that a load raises, 0 when it ends normally.
   int load(const std::string& name) {
-    try {
-      loadCatalogue(channel, name, table, state);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { loadCatalogue(channel, name, table, state); });
   }
   int save(const std::string& name) {
-    try {
-      saveCatalogue(channel, name, table);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { saveCatalogue(channel, name, table); });
   }
   void setFilms(const std::vector<FilmRow>& films) {
     table.markAllEnded();

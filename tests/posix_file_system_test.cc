@@ -17,6 +17,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/failure.h"
+#include "support/fakes.h"
 #include "support/files.h"
 
 namespace kasso {
@@ -89,20 +90,10 @@ struct PosixCatalogueTest : ::testing::Test {
   }
 
   int load(const std::string& name) {
-    try {
-      loadCatalogue(channel, name, table, state);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { loadCatalogue(channel, name, table, state); });
   }
   int save(const std::string& name) {
-    try {
-      saveCatalogue(channel, name, table);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { saveCatalogue(channel, name, table); });
   }
   void fillTable(int films) {
     table.markAllEnded();

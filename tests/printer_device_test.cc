@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "support/fakes.h"
 #include "support/files.h"
 #include "support/pseudo_terminal.h"
 
@@ -23,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int failureOf(LinuxPrinter& printer, std::uint8_t byte) {
-  try {
-    printer.writeByte(byte);
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
+  return testing::failureNumber([&] { printer.writeByte(byte); });
 }
 
 void writeAll(LinuxPrinter& printer, const std::string& bytes) {

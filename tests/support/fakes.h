@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/printer_channel.h"
@@ -15,6 +16,17 @@
 #include "support/recording_printer.h"
 
 namespace kasso::testing {
+
+/// The number of the failure that the call raises; 0 when it returns normally.
+template <typename Call>
+int failureNumber(Call call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
 
 /// Thrown when a screen waits for a key after the script has run out.
 struct ScriptEnded {};
