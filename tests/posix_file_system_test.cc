@@ -29,13 +29,6 @@ using State = CatalogueChannel::State;
 
 constexpr uid_t kNobody = 65534;
 
-std::string records(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
-  return bytes;
-}
-
 // Runs body in a child process and returns its exit status (1000 + the signal when a signal
 // ended it). Unprivileged runs it as nobody when the tests run as root, who passes every
 // permission check.
@@ -51,6 +44,12 @@ int inChild(bool unprivileged, const std::function<int()>& body) {
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
+
+// A file name and the failure that a load or save of it raises.
+struct NameCase {
+  std::string name;
+  int number;
+};
 
 struct PosixCatalogueTest : ::testing::Test {
   testing::ScratchDirectory scratch{"kasso-test"};
@@ -106,11 +105,7 @@ TEST_F(PosixCatalogueTest, LoadOpensOnlyExistingRegularFiles) {
   write("file", "A,1,2,3\r\n");
   stdfs::create_directory(path("directory"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
-  struct Case {
-    std::string name;
-    int number;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {path("missing"), 53},
       {path("no directory/kasso.dat"), 76},
       {path("file/kasso.dat"), 76},
@@ -121,7 +116,7 @@ TEST_F(PosixCatalogueTest, LoadOpensOnlyExistingRegularFiles) {
       {path("nul\0byte"s), 64},
       {path(std::string(300, 'n')), 64},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     table[0].title = "kept";
     EXPECT_EQ(load(c.name), c.number) << c.name;
     EXPECT_EQ(table[0].title, "kept") << c.name;
@@ -144,11 +139,7 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
   stdfs::create_directory(path("directory"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
   fillTable(3);
-  struct Case {
-    std::string name;
-    int number;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {path("no directory/kasso.dat"), 76},
       {path("file/kasso.dat"), 76},
       {path("directory"), 75},
@@ -159,7 +150,7 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
       {path(std::string(300, 'n')), 64},
   };
   const std::set<std::string> before = entries();
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     EXPECT_EQ(save(c.name), c.number) << c.name;
     EXPECT_EQ(channel.state(), State::Closed) << c.name;
     EXPECT_EQ(entries(), before) << c.name;  // nothing created, no temporary file left
@@ -170,23 +161,23 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
 
 TEST_F(PosixCatalogueTest, SaveInReadOnlyPlacesKeepsTheOldFile) {
   stdfs::create_directory(path("read-only directory"));
-  write("read-only directory/kasso.dat", records(5));
+  write("read-only directory/kasso.dat", testing::catalogueRecords(5));
   restrict("read-only directory", 0555);
   stdfs::create_directory(path("open directory"));
   restrict("open directory", 0777);
-  write("open directory/kasso.dat", records(5));
+  write("open directory/kasso.dat", testing::catalogueRecords(5));
   restrict("open directory/kasso.dat", 0444);
   fillTable(20);
   const std::set<std::string> before = entries();
   for (const char* name : {"read-only directory/kasso.dat", "open directory/kasso.dat"}) {
     EXPECT_EQ(inChild(true, [&] { return save(path(name)); }), 75) << name;
-    EXPECT_EQ(read(name), records(5)) << name;
+    EXPECT_EQ(read(name), testing::catalogueRecords(5)) << name;
   }
   EXPECT_EQ(entries(), before);
 }
 
 TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
-  write("kasso.dat", records(5));
+  write("kasso.dat", testing::catalogueRecords(5));
   fillTable(200);
   const int number = inChild(false, [&] {
     ignoreFileSizeSignal();
@@ -195,12 +186,12 @@ TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
     return save(path("kasso.dat"));
   });
   EXPECT_EQ(number, 61);
-  EXPECT_EQ(read("kasso.dat"), records(5));
+  EXPECT_EQ(read("kasso.dat"), testing::catalogueRecords(5));
   EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
 }
 
 TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
-  write("kasso.dat", records(50));
+  write("kasso.dat", testing::catalogueRecords(50));
   chmod(path("kasso.dat").c_str(), 0640);
   fillTable(2);
   EXPECT_EQ(save(path("kasso.dat")), 0);
@@ -217,7 +208,7 @@ TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
 
 TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
   stdfs::create_directory(path("real"));
-  write("real/kasso.dat", records(3));
+  write("real/kasso.dat", testing::catalogueRecords(3));
   stdfs::create_symlink("real/kasso.dat", path("kasso.dat"));
   stdfs::create_symlink("real/later.dat", path("dangling.dat"));
   fillTable(1);
@@ -232,11 +223,11 @@ TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) 
 }
 
 TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {
-  write("kasso.dat", records(201));
+  write("kasso.dat", testing::catalogueRecords(201));
   EXPECT_EQ(load(path("kasso.dat")), kTooManyRecords);
   EXPECT_EQ(table.filmCount(), 200);
   EXPECT_EQ(channel.state(), State::Reading);
-  EXPECT_EQ(read("kasso.dat"), records(201));
+  EXPECT_EQ(read("kasso.dat"), testing::catalogueRecords(201));
 }
 
 TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {

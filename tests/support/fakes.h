@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "catalogue/catalogue_channel.h"
@@ -26,6 +27,14 @@ int failureNumber(Call call) {
     return failure.number;
   }
   return 0;
+}
+
+/// `count` catalogue records "Film N,90,1:30,N" from N = 0 on, each ended by CR LF.
+inline std::string catalogueRecords(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
+  return bytes;
 }
 
 /// Thrown when a screen waits for a key after the script has run out.
