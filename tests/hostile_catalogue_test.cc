@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "platform/posix_file_system.h"
 #include "support/files.h"
 #include "support/pty_program.h"
 #include "support/tmux_session.h"
@@ -352,7 +353,8 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
 
   // The menu shows the catalogue's name: one typed with control keys, ä and ¢ in it.
   const std::string name = toCp437("\x01\x18ä¢[31m.dat");
-  std::ofstream(scratch_.path + "/" + name, std::ios::binary) << "Film,90,1:30,1\r\n";
+  std::ofstream(scratch_.path + "/" + linuxFileName(name), std::ios::binary)
+      << "Film,90,1:30,1\r\n";
   kasso.send("e");
   ASSERT_TRUE(waitFor(kasso, "Name der neuen Eingabedatei"));
   kasso.send("\x01\x18ä¢[31m.dat\r");

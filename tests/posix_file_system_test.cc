@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "console/cp437.h"
 #include "console/failure.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -228,6 +229,17 @@ TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {
   EXPECT_EQ(table.filmCount(), 200);
   EXPECT_EQ(channel.state(), State::Reading);
   EXPECT_EQ(read("kasso.dat"), testing::catalogueRecords(201));
+}
+
+TEST_F(PosixCatalogueTest, NamesTypedWithUmlautsAreTheNamesTheShellShows) {
+  EXPECT_EQ(linuxFileName("kasso.dat"), "kasso.dat");
+  EXPECT_EQ(linuxFileName(toCp437("Filme_äß.dat")), "Filme_äß.dat");
+  fillTable(1);
+  EXPECT_EQ(save(path(toCp437("Filme_ä.dat"))), 0);
+  EXPECT_EQ(read("Filme_ä.dat"), "Neu 0,100,1:40,0\r\n");
+  write("Zugvögel.dat", testing::catalogueRecords(2));
+  EXPECT_EQ(load(path(toCp437("Zugvögel.dat"))), 0);
+  EXPECT_EQ(table.filmCount(), 2);
 }
 
 TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {

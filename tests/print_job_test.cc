@@ -105,6 +105,16 @@ const PrintCase kCases[] = {
        oneFilm(t, {std::string(41, 'T') + "!", "102", "1:42", "7"});
      },
      1, 5},
+    {"minutes_12",
+     [](FilmTable& t) {
+       oneFilm(t, {"Lange Minuten", "123456789012", "1:42", "7"});
+     },
+     1, 5},
+    {"real_time_16",
+     [](FilmTable& t) {
+       oneFilm(t, {"Lange Echtzeit", "102", "1234567890123456", "7"});
+     },
+     1, 5},
 };
 
 void PrintTo(const PrintCase& c, std::ostream* out) {

@@ -138,5 +138,17 @@ TEST(LinuxPrinter, FailedOpenIsTriedAgainAtTheNextByte) {
   EXPECT_EQ(failureOf(printer, 'x'), 0);
 }
 
+TEST(LinuxPrinter, TheDeviceIsChosenAgainAtEveryOpen) {
+  // No printer at first; then the one that appeared when it was switched on.
+  const std::string choices[] = {"/nonexistent/usb/lp0", "/dev/full", "/dev/null"};
+  int asked = 0;
+  LinuxPrinter printer([&] { return choices[asked++]; }, {});
+  EXPECT_EQ(asked, 0);  // nothing is chosen before the first byte
+  EXPECT_EQ(failureOf(printer, 'x'), 68);
+  EXPECT_EQ(failureOf(printer, 'x'), 27);
+  EXPECT_EQ(failureOf(printer, 'x'), 27);  // an open device is kept, whatever the choice now
+  EXPECT_EQ(asked, 2);
+}
+
 }  // namespace
 }  // namespace kasso

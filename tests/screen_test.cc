@@ -208,6 +208,9 @@ TEST(Screen, CursorBackCrossesTheRowStart) {
   screen.locate(6, 1);
   screen.cursorBack();
   expectCursor(screen, 5, 80);
+  screen.locate(1, 1);
+  screen.cursorBack();
+  expectCursor(screen, 1, 1);
 }
 
 }  // namespace

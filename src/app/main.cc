@@ -22,8 +22,9 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
   CatalogueChannel catalogue(files);
   TrapState trap;
   // A byte can keep the printer busy for long: the wait message must be on screen by then,
-  // and signals must still be acted on while the printer waits.
-  LinuxPrinter printerDevice(printerDevicePath(std::getenv("KASSO_PRINTER")),
+  // and signals must still be acted on while the printer waits. The device is chosen at
+  // every open: a USB printer has its device only while it is switched on.
+  LinuxPrinter printerDevice([] { return printerDevicePath(std::getenv("KASSO_PRINTER")); },
                              [&terminal](int fd) { terminal.waitForOutput(fd); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer};

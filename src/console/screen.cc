@@ -119,7 +119,7 @@ void Screen::scrollViewport() {
 void Screen::cursorBack() {
   if (column_ > 1) {
     --column_;
-  } else {
+  } else if (row_ > 1) {  // (1, 1) has no cell before it; the cursor stays
     --row_;
     column_ = kColumns;
   }

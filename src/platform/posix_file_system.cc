@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/failure.h"
 #include "platform/posix_file_errors.h"
 
@@ -150,7 +151,21 @@ std::string temporaryTemplate(const std::string& target) {
 
 }  // namespace
 
-Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {
+std::string linuxFileName(std::string_view name) {
+  std::string path;
+  for (char byte : name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      path.push_back(byte);
+    } else {
+      appendUtf8(path, cp437Glyph(code));
+    }
+  }
+  return path;
+}
+
+Opened<InputFile> PosixFileSystem::openForReading(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
   if (holdsNul(name)) return {nullptr, failure::kIllegalFileName};
   struct stat status {};
   if (::stat(name.c_str(), &status) != 0) return {nullptr, openFailure(errno, name)};
@@ -166,7 +181,8 @@ Opened<InputFile> PosixFileSystem::openForReading(const std::string& name) {
   return {std::make_unique<PosixInputFile>(fd), kFileOk};
 }
 
-Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& name) {
+Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
   if (holdsNul(name)) return {nullptr, failure::kIllegalFileName};
   std::string target;
   mode_t mode = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/file_system.h"
 
@@ -14,6 +15,10 @@ class PosixFileSystem : public FileSystem {
   Opened<InputFile> openForReading(const std::string& name) override;
   Opened<OutputFile> createForWriting(const std::string& name) override;
 };
+
+/// The Linux file name for a name as typed: code page 437 letters such as ä become their UTF-8
+/// form, so that a name typed in kasso is the name the shell shows; ASCII stays as it is.
+std::string linuxFileName(std::string_view name);
 
 /// Ignores SIGXFSZ, so that writing past a file size limit fails with "disk full" instead of
 /// killing the program. Called once where the program starts.

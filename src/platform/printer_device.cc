@@ -61,7 +61,10 @@ int printerWriteFailure(int error, int lpStatus) {
 }
 
 LinuxPrinter::LinuxPrinter(std::string path, BeforeWrite beforeWrite)
-    : path_(std::move(path)), beforeWrite_(std::move(beforeWrite)) {}
+    : LinuxPrinter([path = std::move(path)] { return path; }, std::move(beforeWrite)) {}
+
+LinuxPrinter::LinuxPrinter(ChoosePath choosePath, BeforeWrite beforeWrite)
+    : choosePath_(std::move(choosePath)), beforeWrite_(std::move(beforeWrite)) {}
 
 LinuxPrinter::~LinuxPrinter() {
   if (fd_ < 0) return;
@@ -70,6 +73,7 @@ LinuxPrinter::~LinuxPrinter() {
 }
 
 void LinuxPrinter::open() {
+  path_ = choosePath_();
   // Not blocking in open: a FIFO without a reader or a serial line without carrier would
   // otherwise hang here, and the lp driver would judge the printer before the first byte.
   const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

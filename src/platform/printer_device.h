@@ -29,8 +29,12 @@ class LinuxPrinter : public PrinterDevice {
   /// interrupted one: it may wait until the device takes a byte, brings the screen up to date
   /// and acts on signals; what it throws abandons the byte.
   using BeforeWrite = std::function<void(int fd)>;
+  /// Names the device file. Asked at every open, so that a printer whose device appears only
+  /// once it is switched on (a USB printer) is found when the job is tried again.
+  using ChoosePath = std::function<std::string()>;
 
   explicit LinuxPrinter(std::string path, BeforeWrite beforeWrite = {});
+  LinuxPrinter(ChoosePath choosePath, BeforeWrite beforeWrite);
   ~LinuxPrinter() override;
   LinuxPrinter(const LinuxPrinter&) = delete;
   LinuxPrinter& operator=(const LinuxPrinter&) = delete;
@@ -44,8 +48,9 @@ class LinuxPrinter : public PrinterDevice {
   int readStatus() const;
   [[noreturn]] void fail(int number, const char* step, int error) const;
 
-  std::string path_;
+  ChoosePath choosePath_;
   BeforeWrite beforeWrite_;
+  std::string path_;  ///< the device of the last open
   int fd_ = -1;
   bool linePrinter_ = false;
   bool terminal_ = false;
