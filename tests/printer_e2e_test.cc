@@ -20,7 +20,7 @@ using testing::TmuxSession;
 const std::string kSource = KASSO_SOURCE_DIR;
 
 // kasso on a fresh copy of the demo catalogue, printing to this device.
-TmuxSession::Options onTheDemo(const std::string& printer) {
+TmuxSession::Options printingTo(const std::string& printer) {
   TmuxSession::Options options = testing::onTheDemoCatalogue();
   options.environment = {"KASSO_PRINTER=" + printer};
   return options;
@@ -51,7 +51,7 @@ const std::string kWaitMessage = "Bitte warten. Der Drucker ist noch mit der Aus
 TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo(printer.path()));
+  TmuxSession kasso(printingTo(printer.path()));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   const std::string first = demoPrintout();
   ASSERT_FALSE(first.empty());
@@ -85,7 +85,7 @@ void expectPrinterFailureScreen(const std::string& screen) {
 }
 
 TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu) {
-  TmuxSession kasso(onTheDemo("/dev/full"));
+  TmuxSession kasso(printingTo("/dev/full"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
@@ -99,7 +99,7 @@ TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu
 TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo("lp"));  // no such device in the working directory yet
+  TmuxSession kasso(printingTo("lp"));  // no such device in the working directory yet
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
@@ -121,7 +121,7 @@ class SignalWhilePrinting : public ::testing::TestWithParam<int> {};
 TEST_P(SignalWhilePrinting, EndsTheRunWithTheTerminalRestoredAndNothingSaved) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(testing::recordingTtyModes(onTheDemo(printer.path())));
+  TmuxSession kasso(testing::recordingTtyModes(printingTo(printer.path())));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);  // never takes a byte
   kasso.sendKeys("d");
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, SignalWhilePrinting,
 TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo(printer.path()));
+  TmuxSession kasso(printingTo(printer.path()));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);
   kasso.sendKeys("d");
