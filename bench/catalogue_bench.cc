@@ -1,24 +1,25 @@
 // Load and save of the catalogue on the real file system, in a scratch directory: a full
 // table of 200 films, and one film whose title is 1 MB long. A save includes its fsync.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "catalogue/catalogue_file.h"
 #include "platform/posix_file_system.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
 
-struct ScratchDirectory {
-  std::string path;
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kasso-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path); }
+// A catalogue file in a scratch directory, reached through the real file system.
+struct ScratchCatalogue {
+  testing::ScratchDirectory scratch{"kasso-bench"};
+  PosixFileSystem files;
+  CatalogueChannel channel{files};
+  const std::string name = scratch.path + "/kasso.dat";
+
+  std::int64_t size() const { return static_cast<std::int64_t>(std::filesystem::file_size(name)); }
 };
 
 FilmTable fullTable() {
@@ -38,29 +39,21 @@ FilmTable oneHugeFilm() {
 }
 
 void saveEach(benchmark::State& run, const FilmTable& table) {
-  ScratchDirectory scratch;
-  PosixFileSystem files;
-  CatalogueChannel channel(files);
-  const std::string name = scratch.path + "/kasso.dat";
-  for (auto _ : run) saveCatalogue(channel, name, table);
-  run.SetBytesProcessed(run.iterations() *
-                        static_cast<std::int64_t>(std::filesystem::file_size(name)));
+  ScratchCatalogue file;
+  for (auto _ : run) saveCatalogue(file.channel, file.name, table);
+  run.SetBytesProcessed(run.iterations() * file.size());
 }
 
 void loadEach(benchmark::State& run, const FilmTable& table) {
-  ScratchDirectory scratch;
-  PosixFileSystem files;
-  CatalogueChannel channel(files);
-  const std::string name = scratch.path + "/kasso.dat";
-  saveCatalogue(channel, name, table);
+  ScratchCatalogue file;
+  saveCatalogue(file.channel, file.name, table);
   FilmTable loaded;
   ProgramState state;
   for (auto _ : run) {
-    loadCatalogue(channel, name, loaded, state);
+    loadCatalogue(file.channel, file.name, loaded, state);
     benchmark::DoNotOptimize(loaded[0].title.data());
   }
-  run.SetBytesProcessed(run.iterations() *
-                        static_cast<std::int64_t>(std::filesystem::file_size(name)));
+  run.SetBytesProcessed(run.iterations() * file.size());
 }
 
 void BM_Load200Films(benchmark::State& run) {

@@ -1,8 +1,6 @@
 // Figures of kasso on a pseudo-terminal of its own: the time from start to the menu painted
 // against a bare C++ program, and the bytes it writes per typed character and per list page.
 // Prints one line per figure. Usage: kasso_pty_figures KASSO BARE
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "support/files.h"
 #include "support/pty_program.h"
 
 namespace {
@@ -26,17 +25,6 @@ constexpr std::string_view kCellsEnd = "\x1b[?7h";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr int kRuns = 21;
 constexpr int kTypedCharacters = 40;
-
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kasso-figures.XXXXXX");
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~Scratch() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-};
 
 // Titles that differ from row to row, as in a real catalogue.
 void write200Films(const std::string& path) {
@@ -184,8 +172,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s KASSO BARE\n", argv[0]);
     return 2;
   }
-  Scratch scratch;
-  if (scratch.path.empty()) return 1;
+  const kasso::testing::ScratchDirectory scratch("kasso-figures");
   write200Films(scratch.path + "/kasso.dat");
   // The programs start in the scratch directory.
   const std::string kasso = std::filesystem::absolute(argv[1]);

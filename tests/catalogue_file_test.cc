@@ -7,20 +7,13 @@
 
 #include "console/failure.h"
 #include "support/fake_file_system.h"
+#include "support/fakes.h"
 
 namespace kasso {
 namespace {
 
 using State = CatalogueChannel::State;
 using Fault = testing::FakeFileSystem::Fault;
-
-// count records "Film N,90,1:30,N", each ended by CR LF.
-std::string records(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
-  return bytes;
-}
 
 struct CatalogueFileTest : ::testing::Test {
   testing::FakeFileSystem files;
@@ -30,20 +23,10 @@ struct CatalogueFileTest : ::testing::Test {
 
   // The failure number that a load raises, 0 when it ends normally.
   int load(const std::string& name) {
-    try {
-      loadCatalogue(channel, name, table, state);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { loadCatalogue(channel, name, table, state); });
   }
   int save(const std::string& name) {
-    try {
-      saveCatalogue(channel, name, table);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { saveCatalogue(channel, name, table); });
   }
   void setFilms(const std::vector<FilmRow>& films) {
     table.markAllEnded();
@@ -53,7 +36,7 @@ struct CatalogueFileTest : ::testing::Test {
 
 TEST_F(CatalogueFileTest, LoadFillsRowsInFileOrderAndEndsTheRest) {
   table[100].minutes = " ";
-  files.files["kasso.dat"] = records(37);
+  files.files["kasso.dat"] = testing::catalogueRecords(37);
   EXPECT_EQ(load("kasso.dat"), 0);
   EXPECT_EQ(table.filmCount(), 37);
   EXPECT_EQ(table[0], (FilmRow{"Film 0", "90", "1:30", "0"}));
@@ -69,7 +52,7 @@ TEST_F(CatalogueFileTest, LoadOfEmptyAndFullFiles) {
   files.files["empty"] = "";
   EXPECT_EQ(load("empty"), 0);
   EXPECT_EQ(table.filmCount(), 0);
-  files.files["full"] = records(200);
+  files.files["full"] = testing::catalogueRecords(200);
   EXPECT_EQ(load("full"), 0);
   EXPECT_EQ(table.filmCount(), 200);
   EXPECT_EQ(table[199].title, "Film 199");
@@ -77,7 +60,7 @@ TEST_F(CatalogueFileTest, LoadOfEmptyAndFullFiles) {
 }
 
 TEST_F(CatalogueFileTest, MoreThan200RecordsAreRefusedAfterTheFirst200) {
-  files.files["big"] = records(201);
+  files.files["big"] = testing::catalogueRecords(201);
   EXPECT_EQ(load("big"), kTooManyRecords);
   EXPECT_EQ(table.filmCount(), 200);
   EXPECT_EQ(table[199].title, "Film 199");
@@ -138,7 +121,7 @@ TEST_F(CatalogueFileTest, SaveWritesFourFieldsPerFilmWithCrLf) {
 }
 
 TEST_F(CatalogueFileTest, SaveOfAnEmptyTableGivesAnEmptyFile) {
-  files.files["kasso.dat"] = records(3);
+  files.files["kasso.dat"] = testing::catalogueRecords(3);
   setFilms({});
   EXPECT_EQ(save("kasso.dat"), 0);
   EXPECT_EQ(files.files["kasso.dat"], "");
@@ -146,11 +129,11 @@ TEST_F(CatalogueFileTest, SaveOfAnEmptyTableGivesAnEmptyFile) {
 }
 
 TEST_F(CatalogueFileTest, SaveOfAFullTableWithoutEndMarker) {
-  files.files["f"] = records(200);
+  files.files["f"] = testing::catalogueRecords(200);
   EXPECT_EQ(load("f"), 0);
   files.files["f"] = "";
   EXPECT_EQ(save("f"), 0);
-  EXPECT_EQ(files.files["f"], records(200));
+  EXPECT_EQ(files.files["f"], testing::catalogueRecords(200));
 }
 
 TEST_F(CatalogueFileTest, TextsThatWouldNotReadBackAreQuoted) {
@@ -214,8 +197,8 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsTheOldFileAndClosesTheChannel) {
   for (const Case& c : cases) {
     testing::FakeFileSystem fs;
     CatalogueChannel ch(fs);
-    fs.files["kasso.dat"] = records(20);
-    fs.files["other"] = records(60);
+    fs.files["kasso.dat"] = testing::catalogueRecords(20);
+    fs.files["other"] = testing::catalogueRecords(60);
     ProgramState st;
     loadCatalogue(ch, "other", table, st);
     st.failureContext = "drucker";
@@ -227,7 +210,7 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsTheOldFileAndClosesTheChannel) {
       EXPECT_EQ(failure.number, c.number) << c.what;
       EXPECT_EQ(failure.where, "saveCatalogue") << c.what;
     }
-    EXPECT_EQ(fs.files["kasso.dat"], records(20)) << c.what;
+    EXPECT_EQ(fs.files["kasso.dat"], testing::catalogueRecords(20)) << c.what;
     EXPECT_EQ(fs.files.count(""), 0u) << c.what;
     EXPECT_TRUE(fs.saved.empty()) << c.what;
     EXPECT_EQ(ch.state(), State::Closed) << c.what;
@@ -238,10 +221,10 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsTheOldFileAndClosesTheChannel) {
 }
 
 TEST_F(CatalogueFileTest, SaveClosesTheFileLeftOpenByTheLoad) {
-  files.files["kasso.dat"] = records(2);
+  files.files["kasso.dat"] = testing::catalogueRecords(2);
   EXPECT_EQ(load("kasso.dat"), 0);
   EXPECT_EQ(save("kasso.dat"), 0);
-  EXPECT_EQ(files.files["kasso.dat"], records(2));
+  EXPECT_EQ(files.files["kasso.dat"], testing::catalogueRecords(2));
   EXPECT_EQ(files.openFiles, 0);
   closeCatalogue(channel);  // closing a closed channel does nothing
   EXPECT_EQ(channel.state(), State::Closed);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,6 +8,7 @@
 #include "catalogue/catalogue_file.h"
 #include "console/failure.h"
 #include "support/fake_file_system.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -131,13 +130,8 @@ TEST(CatalogueRoundTrip, EveryTypedOrLoadedTextComesBackByteForByte) {
   }
 }
 
-std::string demoCatalogue() {
-  std::ifstream in(KASSO_SOURCE_DIR "/demo/kasso.dat", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(CatalogueRoundTrip, DemoCatalogueSavesBackByteIdentical) {
-  const std::string demo = demoCatalogue();
+  const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   ASSERT_FALSE(demo.empty());
   testing::FakeFileSystem files;
   files.files["kasso.dat"] = demo;

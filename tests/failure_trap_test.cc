@@ -62,11 +62,30 @@ struct FailureTrapTest : ::testing::Test {
     armFailureTrap(ctx);
   }
 
-  void expectUntouchedExcept(int a, int b, int c) {
+  struct Line {
+    int column;
+    std::string_view text;  // UTF-8
+  };
+  // The trap's screen: the three texts on rows 10, 19 and 21 (the first in colour 12, the others
+  // in 7), every other row as it was, and colour 7 and the cursor at (22, 1) afterwards.
+  void expectTrapScreen(Line row10, Line row19, Line row21) {
+    EXPECT_EQ(world.screen.rowBytes(10), overwritten(row10.column, row10.text));
+    EXPECT_EQ(world.screen.rowBytes(19), overwritten(row19.column, row19.text));
+    EXPECT_EQ(world.screen.rowBytes(21), overwritten(row21.column, row21.text));
     for (int row = 1; row <= 25; ++row) {
-      if (row == a || row == b || row == c) continue;
+      if (row == 10 || row == 19 || row == 21) continue;
       EXPECT_EQ(world.screen.rowBytes(row), dots()) << row;
     }
+    EXPECT_EQ(world.screen.cell(10, row10.column).attribute, 12);
+    EXPECT_EQ(world.screen.cell(10, lastColumn(row10)).attribute, 12);
+    EXPECT_EQ(world.screen.cell(19, row19.column).attribute, 7);
+    EXPECT_EQ(world.screen.cell(21, lastColumn(row21)).attribute, 7);
+    EXPECT_EQ(world.screen.colour(), 7);
+    EXPECT_EQ(world.screen.cursorRow(), 22);
+    EXPECT_EQ(world.screen.cursorColumn(), 1);
+  }
+  static int lastColumn(Line line) {
+    return line.column + static_cast<int>(toCp437(line.text).size()) - 1;
   }
 };
 
@@ -75,17 +94,8 @@ TEST_F(FailureTrapTest, FileBranchRestoresThePreviousNameAndSwitchesTheSaveOff) 
   world.keys.add("x n");
   EXPECT_EQ(FailureTrap(Failure{53, "open"}, ctx), ScreenId::SwitchCatalogue);
 
-  EXPECT_EQ(world.screen.rowBytes(10), overwritten(28, "Datei existiert nicht !!!"));
-  EXPECT_EQ(world.screen.rowBytes(19), overwritten(25, "Achten Sie auf die Dateiendung,"));
-  EXPECT_EQ(world.screen.rowBytes(21), overwritten(24, "und überprüfen Sie den Dateinamen."));
-  expectUntouchedExcept(10, 19, 21);
-  EXPECT_EQ(world.screen.cell(10, 28).attribute, 12);
-  EXPECT_EQ(world.screen.cell(10, 52).attribute, 12);
-  EXPECT_EQ(world.screen.cell(19, 25).attribute, 7);
-  EXPECT_EQ(world.screen.cell(21, 57).attribute, 7);
-  EXPECT_EQ(world.screen.colour(), 7);
-  EXPECT_EQ(world.screen.cursorRow(), 22);
-  EXPECT_EQ(world.screen.cursorColumn(), 1);
+  expectTrapScreen({28, "Datei existiert nicht !!!"}, {25, "Achten Sie auf die Dateiendung,"},
+                   {24, "und überprüfen Sie den Dateinamen."});
 
   EXPECT_EQ(world.state.catalogueFile, "alt.dat");
   EXPECT_EQ(world.state.previousFile, "alt.dat");
@@ -102,17 +112,9 @@ TEST_F(FailureTrapTest, PrinterBranchLeavesTheStateAlone) {
   world.keys.add("<Esc>");
   EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, ctx), ScreenId::MainMenu);
 
-  EXPECT_EQ(world.screen.rowBytes(10), overwritten(25, "Der Drucker ist nicht bereit !!!"));
-  EXPECT_EQ(world.screen.rowBytes(19), overwritten(23, "Schalten sie den Drucker ein/online."));
-  EXPECT_EQ(world.screen.rowBytes(21), overwritten(27, "oder verlassen Sie mit <Esc>"));
-  expectUntouchedExcept(10, 19, 21);
-  EXPECT_EQ(world.screen.cell(10, 25).attribute, 12);
-  EXPECT_EQ(world.screen.cell(10, 56).attribute, 12);
-  EXPECT_EQ(world.screen.cell(19, 23).attribute, 7);
-  EXPECT_EQ(world.screen.cell(21, 54).attribute, 7);
-  EXPECT_EQ(world.screen.colour(), 7);
-  EXPECT_EQ(world.screen.cursorRow(), 22);
-  EXPECT_EQ(world.screen.cursorColumn(), 1);
+  expectTrapScreen({25, "Der Drucker ist nicht bereit !!!"},
+                   {23, "Schalten sie den Drucker ein/online."},
+                   {27, "oder verlassen Sie mit <Esc>"});
 
   EXPECT_EQ(world.state.catalogueFile, "neu.dat");
   EXPECT_EQ(world.state.previousFile, "alt.dat");

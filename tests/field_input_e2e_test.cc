@@ -1,88 +1,55 @@
 // The replace command's fields typed into the real binary in tmux.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "console/failure.h"
+#include "support/e2e_support.h"
 #include "support/fakes.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace kasso {
 namespace {
 
+using testing::fileBytes;
+using testing::onTheDemoCatalogue;
+using testing::paneRow;
 using testing::TmuxSession;
-
-std::string paneRow(const std::string& capture, int row) {
-  std::istringstream rows(capture);
-  std::string line;
-  for (int i = 0; i < row && std::getline(rows, line); ++i) {
-  }
-  return line;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Waits until the pane's row reads exactly this (trailing blanks removed).
-bool waitForRow(const TmuxSession& kasso, int row, const std::string& text) {
-  auto deadline = std::chrono::steady_clock::now() + TmuxSession::kWait;
-  while (paneRow(kasso.capture(), row) != text) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-TmuxSession::Options onTheDemoCatalogue() {
-  TmuxSession::Options options;
-  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
-  return options;
-}
 
 const std::string kPrompt = "Geben Sie die Nummer des Filmes ein, der überschrieben werden soll: ";
 const std::string kPromptAsShown = kPrompt.substr(0, kPrompt.size() - 1);  // trailing blank trimmed
 
 TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
-  TmuxSession::Options options = onTheDemoCatalogue();
-  options.before += "; stty -g > stty.before";
-  options.after = "stty -g > stty.after";
-  TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(testing::recordingTtyModes(onTheDemoCatalogue()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("n");
-  ASSERT_TRUE(waitForRow(kasso, 3, "    " + kPromptAsShown)) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(3, "    " + kPromptAsShown));
   EXPECT_EQ(kasso.cursor(), std::make_pair(3, 73));
 
   // Eight characters fill the row; the ninth goes on at (4, 1).
   kasso.sendText("123456789");
-  ASSERT_TRUE(waitForRow(kasso, 4, "9  " + std::string(74, '-'))) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(4, "9  " + std::string(74, '-')));
   EXPECT_EQ(kasso.cursor(), std::make_pair(4, 2));
   kasso.sendKeys("BSpace BSpace");
-  ASSERT_TRUE(waitForRow(kasso, 3, "    " + kPrompt + "1234567")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(3, "    " + kPrompt + "1234567"));
   EXPECT_EQ(paneRow(kasso.capture(), 4), "   " + std::string(74, '-'));
   EXPECT_EQ(kasso.cursor(), std::make_pair(3, 80));
 
   // Ins inserts at Home; End ends the insert mode.
   kasso.sendKeys("Home IC");
   kasso.sendText("x");
-  ASSERT_TRUE(waitForRow(kasso, 3, "    " + kPrompt + "x1234567")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(3, "    " + kPrompt + "x1234567"));
   EXPECT_EQ(kasso.cursor(), std::make_pair(3, 74));
 
   // A comma: the message below the line, the prompt again below it.
   kasso.sendKeys("End");
   kasso.sendText(",");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(waitForRow(kasso, 6, kPromptAsShown)) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(6, kPromptAsShown));
   std::string screen = kasso.capture();
   EXPECT_EQ(paneRow(screen, 4), ",  " + std::string(74, '-'));
   EXPECT_EQ(paneRow(screen, 5), "Korrigieren Sie die Eingabe");
@@ -93,19 +60,17 @@ TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
   EXPECT_EQ(kasso.waitForExit(), 130);
   // The shell continues below the screen, which moves it up one row.
   EXPECT_EQ(paneRow(kasso.capture(), 5), kPrompt + "42*Break*");
-  EXPECT_EQ(fileText(kasso.directory() + "/stty.after"),
-            fileText(kasso.directory() + "/stty.before"));
+  EXPECT_TRUE(testing::ttyModesRestored(kasso));
 }
 
 TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("n");
-  ASSERT_TRUE(kasso.waitFor("soll:")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("soll:"));
   kasso.sendText("7");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(waitForRow(kasso, 7, "       Sie übereschreiben: Bahnhof Zoo bei Nacht"))
-      << kasso.capture();
+  ASSERT_TRUE(kasso.waitForRow(7, "       Sie übereschreiben: Bahnhof Zoo bei Nacht"));
   EXPECT_EQ(kasso.cursor(), std::make_pair(15, 16));
   kasso.sendText("Mondnacht");
   kasso.sendKeys("Enter");
@@ -113,20 +78,20 @@ TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
   kasso.sendKeys("Enter");
   kasso.sendText("1:39");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
 
   // The eighteenth film now: on the second page of the list.
   kasso.sendKeys("b");
-  ASSERT_TRUE(kasso.waitFor("Abendrot")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Abendrot"));
   EXPECT_EQ(kasso.capture().find("Bahnhof"), std::string::npos);
   kasso.sendKeys("Down");
-  ASSERT_TRUE(kasso.waitFor("Mondnacht")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Mondnacht"));
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
 
-  const std::string saved = fileText(kasso.directory() + "/kasso.dat");
+  const std::string saved = fileBytes(kasso.directory() + "/kasso.dat");
   EXPECT_EQ(saved.find("Bahnhof"), std::string::npos);
   EXPECT_NE(saved.find("Kinder des Windes,84,1:24,10\r\nMondnacht,99,1:39,7\r\nMord im Nachtzug"),
             std::string::npos)
@@ -231,20 +196,11 @@ std::string modelScreen(const std::string& keys) {
   return rows;
 }
 
-bool waitForScreen(const TmuxSession& kasso, const std::string& rows) {
-  auto deadline = std::chrono::steady_clock::now() + TmuxSession::kWait;
-  while (kasso.capture() != rows) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 // Each key, sent by tmux through the terminal and the key decoder, must do to the real field
 // what its scan code or character does on the screen model.
 TEST(FieldInputEndToEnd, EveryEditorKeyArrivesFromTheTerminal) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("n");
   std::string keys;
   for (const auto& [tmuxName, keyText] : kEditorKeys) {
@@ -253,9 +209,7 @@ TEST(FieldInputEndToEnd, EveryEditorKeyArrivesFromTheTerminal) {
     std::string expected = modelScreen(keys);
     // After a break the shell continues below the screen, which moves it up one row.
     if (keyText == "<C-c>") expected = expected.substr(expected.find('\n') + 1) + '\n';
-    ASSERT_TRUE(waitForScreen(kasso, expected)) << "after " << tmuxName << "\nterminal:\n"
-                                                << kasso.capture() << "model:\n"
-                                                << expected;
+    ASSERT_TRUE(kasso.waitForScreen(expected)) << "after " << tmuxName;
   }
   EXPECT_EQ(kasso.waitForExit(), 130);
 }

@@ -2,11 +2,9 @@
 // the list, the replace screen and (by a catalogue name typed with control keys) the menu:
 // every byte kasso writes is read back and must be one of its own sequences or a glyph.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -14,22 +12,15 @@
 
 #include "console/cp437.h"
 #include "platform/posix_file_system.h"
+#include "support/files.h"
 #include "support/pty_program.h"
+#include "support/tmux_session.h"
 
 namespace kasso {
 namespace {
 
+using testing::hexOf;
 using testing::PtyProgram;
-
-std::string hexOf(std::string_view bytes) {
-  static constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    out += {' ', kDigits[byte >> 4], kDigits[byte & 15]};
-  }
-  return out;
-}
 
 // The terminal's side of the run: a strict tokenizer for everything kasso may send, and the
 // 80x25 cells those tokens leave. Anything else is a violation, reported with its place.
@@ -283,13 +274,6 @@ std::string shownAs(std::string text) {
 
 class HostileCatalogue : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kasso-hostile.XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   // Reads until the terminal's cells show the text.
   ::testing::AssertionResult waitFor(PtyProgram& kasso, std::string_view text) {
     bool seen = stream_.shows(text) || kasso.readUntil([&](std::string_view fresh) {
@@ -309,7 +293,7 @@ class HostileCatalogue : public ::testing::Test {
     return out;
   }
 
-  std::string directory_;
+  testing::ScratchDirectory scratch_{"kasso-hostile"};
   TerminalStream stream_;
 };
 
@@ -317,9 +301,9 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   const std::vector<Film> hostile = hostileFilms();
   std::vector<Film> films = hostile;
   std::sort(films.begin(), films.end(), titleBefore);  // so the replaced film sinks predictably
-  writeCatalogue(directory_ + "/kasso.dat", films);
+  writeCatalogue(scratch_.path + "/kasso.dat", films);
   PtyProgram::Options options;
-  options.directory = directory_;
+  options.directory = scratch_.path;
   options.program = KASSO_BINARY;
   PtyProgram kasso(options);
   ASSERT_TRUE(kasso.started());
@@ -369,7 +353,8 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
 
   // The menu shows the catalogue's name: one typed with control keys, ä and ¢ in it.
   const std::string name = toCp437("\x01\x18ä¢[31m.dat");
-  std::ofstream(directory_ + "/" + linuxFileName(name), std::ios::binary) << "Film,90,1:30,1\r\n";
+  std::ofstream(scratch_.path + "/" + linuxFileName(name), std::ios::binary)
+      << "Film,90,1:30,1\r\n";
   kasso.send("e");
   ASSERT_TRUE(waitFor(kasso, "Name der neuen Eingabedatei"));
   kasso.send("\x01\x18ä¢[31m.dat\r");

@@ -1,40 +1,25 @@
 // The list on the real binary in tmux: paging through the demo catalogue and back.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/e2e_support.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace kasso {
 namespace {
 
+using testing::fileBytes;
+using testing::paneRow;
 using testing::TmuxSession;
 
-// The pane's row (from 1) as text.
-std::string paneRow(const std::string& capture, int row) {
-  std::istringstream lines(capture);
-  std::string line;
-  for (int i = 0; i < row && std::getline(lines, line); ++i) {
-  }
-  return line;
-}
-
-std::string fileBytes(const std::string& path) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(path, std::ios::binary).rdbuf();
-  return bytes.str();
-}
-
 TEST(ListScreenEndToEnd, PagesThroughTheDemoCatalogueAndBack) {
-  TmuxSession::Options options;
-  options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";
-  TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(testing::onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
 
   kasso.sendKeys("b");
-  ASSERT_TRUE(kasso.waitFor("Filmtitel:")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Filmtitel:"));
   std::string page = kasso.capture();
   EXPECT_EQ(paneRow(page, 1),
             "   Filmtitel:                              Minuten:    Echtzeit:     Nummer:");
@@ -47,9 +32,9 @@ TEST(ListScreenEndToEnd, PagesThroughTheDemoCatalogueAndBack) {
             "   Die Gärten von Sanssouci                 76         1:16           18");
 
   kasso.sendKeys("Down");
-  ASSERT_TRUE(kasso.waitFor("Die Nacht der Lichter")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Die Nacht der Lichter"));
   kasso.sendKeys("Down");
-  ASSERT_TRUE(kasso.waitFor("Rückkehr nach Hamburg")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Rückkehr nach Hamburg"));
   page = kasso.capture();
   EXPECT_EQ(paneRow(page, 4),
             "   Rückkehr nach Hamburg                    93         1:33           17");
@@ -60,14 +45,14 @@ TEST(ListScreenEndToEnd, PagesThroughTheDemoCatalogueAndBack) {
   // page, where a taken Down would have led back to this one.
   kasso.sendKeys("Down");
   kasso.sendKeys("Up");
-  ASSERT_TRUE(kasso.waitFor("Die Nacht der Lichter")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Die Nacht der Lichter"));
   EXPECT_EQ(paneRow(kasso.capture(), 4),
             "   Die Nacht der Lichter                    99         1:39           2");
   kasso.sendKeys("Up");
-  ASSERT_TRUE(kasso.waitFor("Abendrot über Lübeck")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Abendrot über Lübeck"));
 
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
   EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),

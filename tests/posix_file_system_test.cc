@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,8 @@
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
 #include "console/failure.h"
+#include "support/fakes.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -28,13 +29,6 @@ namespace stdfs = std::filesystem;
 using State = CatalogueChannel::State;
 
 constexpr uid_t kNobody = 65534;
-
-std::string records(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
-  return bytes;
-}
 
 // Runs body in a child process and returns its exit status (1000 + the signal when a signal
 // ended it). Unprivileged runs it as nobody when the tests run as root, who passes every
@@ -52,8 +46,15 @@ int inChild(bool unprivileged, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// A file name and the failure that a load or save of it raises.
+struct NameCase {
+  std::string name;
+  int number;
+};
+
 struct PosixCatalogueTest : ::testing::Test {
-  std::string dir;
+  testing::ScratchDirectory scratch{"kasso-test"};
+  const std::string dir = scratch.path;
   PosixFileSystem files;
   CatalogueChannel channel{files};
   FilmTable table;
@@ -61,24 +62,17 @@ struct PosixCatalogueTest : ::testing::Test {
   std::vector<std::string> restricted;
 
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "kasso-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     chmod(dir.c_str(), 0755);  // nobody must reach the files of the unprivileged tests
   }
   void TearDown() override {
     for (const std::string& name : restricted) chmod(name.c_str(), 0755);
-    stdfs::remove_all(dir);
   }
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string read(const std::string& name) const { return testing::fileBytes(path(name)); }
   void restrict(const std::string& name, mode_t mode) {
     restricted.push_back(path(name));
     chmod(path(name).c_str(), mode);
@@ -96,20 +90,10 @@ struct PosixCatalogueTest : ::testing::Test {
   }
 
   int load(const std::string& name) {
-    try {
-      loadCatalogue(channel, name, table, state);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { loadCatalogue(channel, name, table, state); });
   }
   int save(const std::string& name) {
-    try {
-      saveCatalogue(channel, name, table);
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    return 0;
+    return testing::failureNumber([&] { saveCatalogue(channel, name, table); });
   }
   void fillTable(int films) {
     table.markAllEnded();
@@ -122,11 +106,7 @@ TEST_F(PosixCatalogueTest, LoadOpensOnlyExistingRegularFiles) {
   write("file", "A,1,2,3\r\n");
   stdfs::create_directory(path("directory"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
-  struct Case {
-    std::string name;
-    int number;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {path("missing"), 53},
       {path("no directory/kasso.dat"), 76},
       {path("file/kasso.dat"), 76},
@@ -137,7 +117,7 @@ TEST_F(PosixCatalogueTest, LoadOpensOnlyExistingRegularFiles) {
       {path("nul\0byte"s), 64},
       {path(std::string(300, 'n')), 64},
   };
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     table[0].title = "kept";
     EXPECT_EQ(load(c.name), c.number) << c.name;
     EXPECT_EQ(table[0].title, "kept") << c.name;
@@ -160,11 +140,7 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
   stdfs::create_directory(path("directory"));
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
   fillTable(3);
-  struct Case {
-    std::string name;
-    int number;
-  };
-  const Case cases[] = {
+  const NameCase cases[] = {
       {path("no directory/kasso.dat"), 76},
       {path("file/kasso.dat"), 76},
       {path("directory"), 75},
@@ -175,7 +151,7 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
       {path(std::string(300, 'n')), 64},
   };
   const std::set<std::string> before = entries();
-  for (const Case& c : cases) {
+  for (const NameCase& c : cases) {
     EXPECT_EQ(save(c.name), c.number) << c.name;
     EXPECT_EQ(channel.state(), State::Closed) << c.name;
     EXPECT_EQ(entries(), before) << c.name;  // nothing created, no temporary file left
@@ -186,23 +162,23 @@ TEST_F(PosixCatalogueTest, SaveRefusesNamesThatAreNoRegularFile) {
 
 TEST_F(PosixCatalogueTest, SaveInReadOnlyPlacesKeepsTheOldFile) {
   stdfs::create_directory(path("read-only directory"));
-  write("read-only directory/kasso.dat", records(5));
+  write("read-only directory/kasso.dat", testing::catalogueRecords(5));
   restrict("read-only directory", 0555);
   stdfs::create_directory(path("open directory"));
   restrict("open directory", 0777);
-  write("open directory/kasso.dat", records(5));
+  write("open directory/kasso.dat", testing::catalogueRecords(5));
   restrict("open directory/kasso.dat", 0444);
   fillTable(20);
   const std::set<std::string> before = entries();
   for (const char* name : {"read-only directory/kasso.dat", "open directory/kasso.dat"}) {
     EXPECT_EQ(inChild(true, [&] { return save(path(name)); }), 75) << name;
-    EXPECT_EQ(read(name), records(5)) << name;
+    EXPECT_EQ(read(name), testing::catalogueRecords(5)) << name;
   }
   EXPECT_EQ(entries(), before);
 }
 
 TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
-  write("kasso.dat", records(5));
+  write("kasso.dat", testing::catalogueRecords(5));
   fillTable(200);
   const int number = inChild(false, [&] {
     ignoreFileSizeSignal();
@@ -211,12 +187,12 @@ TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
     return save(path("kasso.dat"));
   });
   EXPECT_EQ(number, 61);
-  EXPECT_EQ(read("kasso.dat"), records(5));
+  EXPECT_EQ(read("kasso.dat"), testing::catalogueRecords(5));
   EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
 }
 
 TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
-  write("kasso.dat", records(50));
+  write("kasso.dat", testing::catalogueRecords(50));
   chmod(path("kasso.dat").c_str(), 0640);
   fillTable(2);
   EXPECT_EQ(save(path("kasso.dat")), 0);
@@ -233,7 +209,7 @@ TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
 
 TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
   stdfs::create_directory(path("real"));
-  write("real/kasso.dat", records(3));
+  write("real/kasso.dat", testing::catalogueRecords(3));
   stdfs::create_symlink("real/kasso.dat", path("kasso.dat"));
   stdfs::create_symlink("real/later.dat", path("dangling.dat"));
   fillTable(1);
@@ -248,11 +224,11 @@ TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) 
 }
 
 TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {
-  write("kasso.dat", records(201));
+  write("kasso.dat", testing::catalogueRecords(201));
   EXPECT_EQ(load(path("kasso.dat")), kTooManyRecords);
   EXPECT_EQ(table.filmCount(), 200);
   EXPECT_EQ(channel.state(), State::Reading);
-  EXPECT_EQ(read("kasso.dat"), records(201));
+  EXPECT_EQ(read("kasso.dat"), testing::catalogueRecords(201));
 }
 
 TEST_F(PosixCatalogueTest, NamesTypedWithUmlautsAreTheNamesTheShellShows) {
@@ -261,14 +237,13 @@ TEST_F(PosixCatalogueTest, NamesTypedWithUmlautsAreTheNamesTheShellShows) {
   fillTable(1);
   EXPECT_EQ(save(path(toCp437("Filme_ä.dat"))), 0);
   EXPECT_EQ(read("Filme_ä.dat"), "Neu 0,100,1:40,0\r\n");
-  write("Zugvögel.dat", records(2));
+  write("Zugvögel.dat", testing::catalogueRecords(2));
   EXPECT_EQ(load(path(toCp437("Zugvögel.dat"))), 0);
   EXPECT_EQ(table.filmCount(), 2);
 }
 
 TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {
-  std::ifstream in(KASSO_SOURCE_DIR "/demo/kasso.dat", std::ios::binary);
-  const std::string demo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   ASSERT_GT(demo.size(), CatalogueChannel::kBufferSize);
   write("kasso.dat", demo);
   EXPECT_EQ(load(path("kasso.dat")), 0);

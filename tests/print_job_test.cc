@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,6 +14,7 @@
 #include "console/failure.h"
 #include "screens/main_menu.h"
 #include "support/fakes.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -36,10 +37,11 @@ void oneFilm(FilmTable& table, FilmRow row) {
   table[0] = std::move(row);
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "missing " << path;
-  return {std::istreambuf_iterator<char>(in), {}};
+// The printout a case must give, from tests/data/print.
+std::string expectedPrintout(const std::string& name) {
+  const std::string path = KASSO_SOURCE_DIR "/tests/data/print/" + name + ".prn";
+  EXPECT_TRUE(std::filesystem::exists(path)) << "missing " << path;
+  return testing::fileBytes(path);
 }
 
 std::vector<std::string> printedLines(const std::string& bytes) {
@@ -137,8 +139,7 @@ TEST_P(PrintoutTest, MatchesTheExpectedPrintout) {
       EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
     }
   }
-  const std::string expected =
-      readFile(std::string(KASSO_SOURCE_DIR) + "/tests/data/print/" + c.name + ".prn");
+  const std::string expected = expectedPrintout(c.name);
   const std::string& actual = world.printerDevice.bytes();
   EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/failure.h"
+#include "support/fakes.h"
 #include "support/recording_printer.h"
 
 namespace kasso {
@@ -27,13 +28,9 @@ struct PrinterChannelTest : ::testing::Test {
   // Expects a failure from the call and returns its number.
   template <typename Call>
   int failureOf(Call call) {
-    try {
-      call();
-    } catch (const Failure& failure) {
-      return failure.number;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return 0;
+    const int number = testing::failureNumber(call);
+    if (number == 0) ADD_FAILURE() << "no failure raised";
+    return number;
   }
 
   std::size_t sent = 0;

@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "console/failure.h"
+#include "support/fakes.h"
+#include "support/files.h"
 #include "support/pseudo_terminal.h"
 
 namespace kasso {
@@ -23,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int failureOf(LinuxPrinter& printer, std::uint8_t byte) {
-  try {
-    printer.writeByte(byte);
-  } catch (const Failure& failure) {
-    return failure.number;
-  }
-  return 0;
+  return testing::failureNumber([&] { printer.writeByte(byte); });
 }
 
 void writeAll(LinuxPrinter& printer, const std::string& bytes) {
@@ -40,15 +36,6 @@ tcflag_t outputFlags(int fd) {
   ::tcgetattr(fd, &mode);
   return mode.c_oflag;
 }
-
-struct ScratchDirectory {
-  fs::path path;
-  ScratchDirectory() {
-    char pattern[] = "/tmp/kasso-printer-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~ScratchDirectory() { fs::remove_all(path); }
-};
 
 TEST(PrinterDevicePath, ConfiguredPathElseTheUsbPrinterElseTheParallelOne) {
   EXPECT_EQ(printerDevicePath("/dev/ttyS1"), "/dev/ttyS1");
@@ -121,24 +108,24 @@ TEST(LinuxPrinter, FullDeviceIsOutOfPaperNullDeviceTakesEverything) {
 }
 
 TEST(LinuxPrinter, WhatIsNoCharacterDeviceIsNotAvailable) {
-  ScratchDirectory scratch;
-  const fs::path file = scratch.path / "file";
+  testing::ScratchDirectory scratch("kasso-printer");
+  const fs::path dir = scratch.path;
+  const fs::path file = dir / "file";
   std::ofstream(file) << "keep";
-  const fs::path fifo = scratch.path / "fifo";
+  const fs::path fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-  for (const fs::path& path : {scratch.path / "missing", file, scratch.path, fifo}) {
+  for (const fs::path& path : {dir / "missing", file, dir, fifo}) {
     LinuxPrinter printer(path);
     EXPECT_EQ(failureOf(printer, 'x'), 68) << path;
     EXPECT_FALSE(printer.isOpen()) << path;
   }
-  std::ifstream in(file);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+  EXPECT_EQ(testing::fileBytes(file), "keep");
 }
 
 TEST(LinuxPrinter, FailedOpenIsTriedAgainAtTheNextByte) {
-  ScratchDirectory scratch;
-  const fs::path link = scratch.path / "printer";
+  testing::ScratchDirectory scratch("kasso-printer");
+  const fs::path link = fs::path(scratch.path) / "printer";
   LinuxPrinter printer(link);
   EXPECT_EQ(failureOf(printer, 'x'), 68);
   fs::create_symlink("/dev/null", link);

@@ -2,34 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "support/e2e_support.h"
+#include "support/files.h"
 #include "support/pseudo_terminal.h"
 #include "support/tmux_session.h"
 
 namespace kasso {
 namespace {
 
+using testing::fileBytes;
+using testing::paneRow;
 using testing::shellQuote;
 using testing::TmuxSession;
 
 const std::string kSource = KASSO_SOURCE_DIR;
 
-// kasso on a fresh copy of the demo catalogue, with these settings.
-TmuxSession::Options onTheDemo(const std::string& printer) {
-  TmuxSession::Options options;
+// kasso on a fresh copy of the demo catalogue, printing to this device.
+TmuxSession::Options printingTo(const std::string& printer) {
+  TmuxSession::Options options = testing::onTheDemoCatalogue();
   options.environment = {"KASSO_PRINTER=" + printer};
-  options.before = "cp " + shellQuote(kSource + "/demo/kasso.dat") + " .";
   return options;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -37,12 +31,19 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// Where two printouts part, for the failure message.
-std::string whereTheyDiffer(const std::string& expected, const std::string& actual) {
+// The printout of the demo catalogue, pages 1 and 2.
+std::string demoPrintout() {
+  return fileBytes(kSource + "/tests/data/print/demo.prn");
+}
+
+// Reads as many bytes as expected from the printer; a failure says where the two part.
+::testing::AssertionResult prints(testing::PseudoTerminal& printer, const std::string& expected) {
+  const std::string actual = printer.read(expected.size());
+  if (actual == expected) return ::testing::AssertionSuccess();
   std::size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-  return "printed " + std::to_string(actual.size()) + " bytes, expected " +
-         std::to_string(expected.size()) + "; they differ from byte " + std::to_string(at);
+  return ::testing::AssertionFailure() << "printed " << actual.size() << " bytes, expected "
+                                       << expected.size() << "; they differ from byte " << at;
 }
 
 const std::string kWaitMessage = "Bitte warten. Der Drucker ist noch mit der Ausgabe beschäftigt.";
@@ -50,27 +51,25 @@ const std::string kWaitMessage = "Bitte warten. Der Drucker ist noch mit der Aus
 TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo(printer.path()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
-  const std::string first = readFile(kSource + "/tests/data/print/demo.prn");
+  TmuxSession kasso(printingTo(printer.path()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  const std::string first = demoPrintout();
   ASSERT_FALSE(first.empty());
 
   // A busy printer holds the first byte: the wait message is on the screen meanwhile.
   printer.letThrough(false);
   kasso.sendKeys("d");
-  EXPECT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  EXPECT_TRUE(kasso.waitFor(kWaitMessage));
   printer.letThrough(true);
-  const std::string printed = printer.read(first.size());
-  EXPECT_TRUE(printed == first) << whereTheyDiffer(first, printed);
-  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  EXPECT_TRUE(prints(printer, first));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   // The second run numbers its pages 3 and 4.
   const std::string second =
       replaced(replaced(first, "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
   kasso.sendKeys("d");
-  const std::string again = printer.read(second.size());
-  EXPECT_TRUE(again == second) << whereTheyDiffer(second, again);
-  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  EXPECT_TRUE(prints(printer, second));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
@@ -79,25 +78,20 @@ TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
 
 // The printer failure screen over the wait message, as the pane shows it.
 void expectPrinterFailureScreen(const std::string& screen) {
-  const std::string blanks(80, ' ');
-  std::istringstream rows(screen);
-  std::vector<std::string> row(1);
-  for (std::string line; std::getline(rows, line);) row.push_back(line);
-  ASSERT_GE(row.size(), 22u) << screen;
-  EXPECT_EQ(row[4], blanks.substr(0, 8) + kWaitMessage);
-  EXPECT_EQ(row[10], blanks.substr(0, 24) + "Der Drucker ist nicht bereit !!!");
-  EXPECT_EQ(row[19], blanks.substr(0, 22) + "Schalten sie den Drucker ein/online.");
-  EXPECT_EQ(row[21], blanks.substr(0, 26) + "oder verlassen Sie mit <Esc>");
+  EXPECT_EQ(paneRow(screen, 4), std::string(8, ' ') + kWaitMessage) << screen;
+  EXPECT_EQ(paneRow(screen, 10), std::string(24, ' ') + "Der Drucker ist nicht bereit !!!");
+  EXPECT_EQ(paneRow(screen, 19), std::string(22, ' ') + "Schalten sie den Drucker ein/online.");
+  EXPECT_EQ(paneRow(screen, 21), std::string(26, ' ') + "oder verlassen Sie mit <Esc>");
 }
 
 TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu) {
-  TmuxSession kasso(onTheDemo("/dev/full"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(printingTo("/dev/full"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
   expectPrinterFailureScreen(kasso.capture());
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
@@ -105,20 +99,18 @@ TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu
 TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo("lp"));  // no such device in the working directory yet
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(printingTo("lp"));  // no such device in the working directory yet
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
   expectPrinterFailureScreen(kasso.capture());
 
   // The printer is there now; n restarts the job and does not reach the menu's command N.
   testing::runShell("ln -s " + shellQuote(printer.path()) + " " +
                     shellQuote(kasso.directory() + "/lp"));
   kasso.sendKeys("n");
-  const std::string first = readFile(kSource + "/tests/data/print/demo.prn");
-  const std::string printed = printer.read(first.size());
-  EXPECT_TRUE(printed == first) << whereTheyDiffer(first, printed);
-  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  EXPECT_TRUE(prints(printer, demoPrintout()));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
@@ -129,27 +121,20 @@ class SignalWhilePrinting : public ::testing::TestWithParam<int> {};
 TEST_P(SignalWhilePrinting, EndsTheRunWithTheTerminalRestoredAndNothingSaved) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession::Options options = onTheDemo(printer.path());
-  options.before += " && stty -g > before";
-  options.after = "stty -g > after";
-  TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(testing::recordingTtyModes(printingTo(printer.path())));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);  // never takes a byte
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
 
   kasso.signal(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 128 + GetParam()) << kasso.capture();
-  const std::string before = readFile(kasso.directory() + "/before");
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(readFile(kasso.directory() + "/after"), before);
+  EXPECT_TRUE(testing::ttyModesRestored(kasso));
   EXPECT_NE(kasso.capture().find(kWaitMessage), std::string::npos);  // the last screen stays
   EXPECT_EQ(kasso.cursor().second, 1);
-  EXPECT_EQ(readFile(kasso.directory() + "/kasso.dat"), readFile(kSource + "/demo/kasso.dat"));
-  int entries = 0;  // kasso.dat, before, after: no save was begun
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(kasso.directory()))
-    ++entries;
-  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), fileBytes(kSource + "/demo/kasso.dat"));
+  // kasso.dat, before, after: no save was begun
+  EXPECT_EQ(testing::entriesIn(kasso.directory()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromOutside, SignalWhilePrinting,
@@ -158,24 +143,22 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, SignalWhilePrinting,
 TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
-  TmuxSession kasso(onTheDemo(printer.path()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(printingTo(printer.path()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
   const std::string waiting = kasso.captureWithColours();
 
   kasso.resize(25, 79);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
   kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage)) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
   EXPECT_EQ(kasso.captureWithColours(), waiting);
 
   printer.letThrough(true);
-  const std::string expected = readFile(kSource + "/tests/data/print/demo.prn");
-  const std::string printed = printer.read(expected.size());
-  EXPECT_TRUE(printed == expected) << whereTheyDiffer(expected, printed);
-  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben.")) << kasso.capture();
+  EXPECT_TRUE(prints(printer, demoPrintout()));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }

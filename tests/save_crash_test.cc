@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +28,7 @@
 #include "catalogue/catalogue_file.h"
 #include "console/failure.h"
 #include "platform/posix_file_system.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -154,16 +154,14 @@ struct SaveRun {
 constexpr std::size_t kNever = SIZE_MAX;
 
 struct SaveCrashTest : ::testing::Test {
-  std::string dir;
+  testing::ScratchDirectory scratch{"kasso-crash"};
+  const std::string dir = scratch.path;
   std::string target;
   const std::string oldBytes = longRecords(150, "Old");
   const std::string newBytes = longRecords(200, "New");
   FilmTable table;
 
   void SetUp() override {
-    std::string pattern = (stdfs::temp_directory_path() / "kasso-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     target = dir + "/kasso.dat";
     writeFile(target, newBytes);
     PosixFileSystem files;
@@ -174,19 +172,14 @@ struct SaveCrashTest : ::testing::Test {
     ASSERT_EQ(table.filmCount(), 200);
     writeFile(target, oldBytes);
   }
-  void TearDown() override { stdfs::remove_all(dir); }
 
   static void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  static std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // "old", "new", or what else the file holds, short enough to read in a failure.
   std::string content(const std::string& name) const {
     if (!stdfs::exists(name)) return "missing";
-    const std::string bytes = readFile(name);
+    const std::string bytes = testing::fileBytes(name);
     if (bytes == oldBytes) return "old";
     if (bytes == newBytes) return "new";
     return "neither: " + std::to_string(bytes.size()) + " bytes";
@@ -297,11 +290,11 @@ TEST_F(SaveCrashTest, ALeftTemporaryFileDoesNotDisturbTheNextSave) {
   ASSERT_TRUE(saveInChild(5).killed);
   const std::vector<std::string> stale = temporaries();
   ASSERT_EQ(stale.size(), 1u);
-  const std::string staleBytes = readFile(stale[0]);
+  const std::string staleBytes = testing::fileBytes(stale[0]);
   EXPECT_EQ(saveInChild(kNever).exitStatus, 0);
   EXPECT_EQ(content(target), "new");
   EXPECT_EQ(temporaries(), stale);  // another kasso's save could still be writing it
-  EXPECT_EQ(readFile(stale[0]), staleBytes);
+  EXPECT_EQ(testing::fileBytes(stale[0]), staleBytes);
 }
 
 TEST_F(SaveCrashTest, AFailedRenameRemovesTheTemporaryFile) {

@@ -56,6 +56,16 @@ struct SwitchTest : ::testing::Test {
   void expectEndMarkersFrom(int first) const {
     for (int row = first; row < FilmTable::kRows; ++row) EXPECT_TRUE(table[row].isEndMarker());
   }
+  // After the switch from kasso.dat, saved as it was, to b.dat and its one film.
+  void expectSwitchedToB() {
+    EXPECT_EQ(files.saved, std::vector<std::string>{"kasso.dat"});
+    EXPECT_EQ(files.files["kasso.dat"], kThree);
+    EXPECT_EQ(state.catalogueFile, "b.dat");
+    EXPECT_EQ(state.previousFile, "kasso.dat");
+    EXPECT_EQ(state.lastLoadFailed, "nein");
+    EXPECT_EQ(table[0], (FilmRow{"Zugvogel", "77", "1:17", "40"}));
+    expectEndMarkersFrom(1);
+  }
 };
 
 TEST_F(SwitchTest, AsksBelowNothingButItsGreenRule) {
@@ -89,14 +99,8 @@ TEST_F(SwitchTest, AnEmptyAnswerChangesNothing) {
 
 TEST_F(SwitchTest, ASuccessfulSwitchSavesLoadsAndBlanksTheRowsBehind) {
   EXPECT_EQ(run(answer("b.dat")), ScreenId::MainMenu);
-  EXPECT_EQ(files.saved, std::vector<std::string>{"kasso.dat"});
-  EXPECT_EQ(files.files["kasso.dat"], kThree);
-  EXPECT_EQ(state.catalogueFile, "b.dat");
-  EXPECT_EQ(state.previousFile, "kasso.dat");
-  EXPECT_EQ(state.lastLoadFailed, "nein");
+  expectSwitchedToB();
   EXPECT_EQ(state.pageNumber, 0);
-  EXPECT_EQ(table[0], (FilmRow{"Zugvogel", "77", "1:17", "40"}));
-  expectEndMarkersFrom(1);
   expectBlankDetailsFrom(1);  // never the details of the films that were there
   EXPECT_EQ(world.catalogue.state(), CatalogueChannel::State::Reading);
 }
@@ -136,13 +140,7 @@ TEST_F(SwitchTest, AFileThatCannotBeOpenedBringsThePromptBackWithTheSaveOff) {
 
   // The next answer saves nothing and loads the other file.
   EXPECT_EQ(run(answer("b.dat")), ScreenId::MainMenu);
-  EXPECT_EQ(files.saved, std::vector<std::string>{"kasso.dat"});
-  EXPECT_EQ(files.files["kasso.dat"], kThree);
-  EXPECT_EQ(state.catalogueFile, "b.dat");
-  EXPECT_EQ(state.previousFile, "kasso.dat");
-  EXPECT_EQ(state.lastLoadFailed, "nein");
-  EXPECT_EQ(table[0], (FilmRow{"Zugvogel", "77", "1:17", "40"}));
-  expectEndMarkersFrom(1);
+  expectSwitchedToB();
 }
 
 TEST_F(SwitchTest, ALoadFailingWhileReadingKeepsWhatItRead) {

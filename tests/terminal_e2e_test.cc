@@ -3,27 +3,23 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/e2e_support.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace kasso {
 namespace {
 
+using testing::fileBytes;
+using testing::onTheDemoCatalogue;
 using testing::PaneCell;
+using testing::paneRow;
+using testing::recordingTtyModes;
 using testing::TmuxSession;
-
-// The pane's row (from 1) as text.
-std::string paneRow(const std::string& capture, int row) {
-  std::istringstream lines(capture);
-  std::string line;
-  for (int i = 0; i < row; ++i) {
-    if (!std::getline(lines, line)) return "";
-  }
-  return line;
-}
+using testing::ttyModesRestored;
 
 std::string repeated(std::string_view text, int times) {
   std::string out;
@@ -31,43 +27,24 @@ std::string repeated(std::string_view text, int times) {
   return out;
 }
 
-// A session of kasso on a copy of the demo catalogue, after the shell commands given.
-TmuxSession::Options onDemo(std::string before = "") {
-  TmuxSession::Options options;
-  options.before = "cp " + testing::shellQuote(KASSO_SOURCE_DIR "/demo/kasso.dat") + " . && " +
-                   (before.empty() ? "true" : before);
-  return options;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class Exit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
-  TmuxSession::Options options = onDemo("stty -g > before");
-  options.after = "stty -g > after";
-  TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(recordingTtyModes(onTheDemoCatalogue()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   std::string farewell = kasso.capture();
   EXPECT_EQ(farewell, "\n\n  Auf Wiedersehen...\n" + repeated("\n", 22));
   EXPECT_EQ(kasso.cursor(), std::make_pair(4, 1));
-  std::string before = fileText(kasso.directory() + "/before");
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(fileText(kasso.directory() + "/after"), before);
+  EXPECT_TRUE(ttyModesRestored(kasso));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
 
 TEST(TerminalEndToEnd, MenuIsDrawnInItsColoursOnBlack) {
-  TmuxSession kasso(onDemo());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   std::vector<std::vector<PaneCell>> cells = kasso.cells();
   ASSERT_GE(cells.size(), 24u);
   EXPECT_EQ(kasso.capture().substr(0, 1), "\n");
@@ -110,17 +87,17 @@ TEST(TerminalEndToEnd, NotATerminalIsRefusedWithOneLine) {
 }
 
 TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
-  TmuxSession kasso(onDemo());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   std::string menu = kasso.captureWithColours();
   kasso.resize(25, 79);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
   EXPECT_EQ(kasso.capture().find("Version"), std::string::npos);
   kasso.resize(20, 40);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cel")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cel"));
   kasso.sendKeys("N");  // keys still count while the window is too small
   kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   EXPECT_EQ(kasso.captureWithColours(), menu);
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
@@ -130,16 +107,12 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
 class Signal : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
-  TmuxSession::Options options = onDemo("stty -g > before");
-  options.after = "stty -g > after";
-  TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
-  EXPECT_NE(kasso.ttyModes(), fileText(kasso.directory() + "/before"));  // raw now
+  TmuxSession kasso(recordingTtyModes(onTheDemoCatalogue()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  EXPECT_NE(kasso.ttyModes(), fileBytes(kasso.directory() + "/before"));  // raw now
   kasso.signal(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 128 + GetParam());
-  std::string before = fileText(kasso.directory() + "/before");
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(fileText(kasso.directory() + "/after"), before);
+  EXPECT_TRUE(ttyModesRestored(kasso));
   EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // the last screen stays
   EXPECT_EQ(kasso.cursor().second, 1);
 }
@@ -147,22 +120,17 @@ TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(FromOutside, Signal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
-  TmuxSession kasso(onDemo("stty -g > before"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(onTheDemoCatalogue("stty -g > before"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   std::string menu = kasso.captureWithColours();
   std::string raw = kasso.ttyModes();
   kasso.signal(SIGTSTP);
-  std::string before = fileText(kasso.directory() + "/before");
-  bool restored = false;
-  for (int i = 0; i < 500 && !restored; ++i) {
-    restored = kasso.ttyModes() == before;
-    if (!restored) usleep(20000);
-  }
-  EXPECT_TRUE(restored);
+  const std::string before = fileBytes(kasso.directory() + "/before");
+  EXPECT_TRUE(testing::waitUntil([&] { return kasso.ttyModes() == before; }));
   kasso.sendKeys("-R");  // wipes the pane: only a repaint brings the menu back
-  ASSERT_TRUE(kasso.waitForGone("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitForGone("Version 3.3"));
   kasso.signal(SIGCONT);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   EXPECT_EQ(kasso.captureWithColours(), menu);
   EXPECT_EQ(kasso.ttyModes(), raw);
   kasso.sendKeys("q");
@@ -170,39 +138,36 @@ TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
 }
 
 TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
-  TmuxSession kasso(onDemo());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
-  EXPECT_EQ(fileText(kasso.directory() + "/kasso.dat"),
-            fileText(KASSO_SOURCE_DIR "/demo/kasso.dat"));
+  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),
+            fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
   // Nothing but the catalogue: the temporary file of the save is gone.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(kasso.directory()))
-    ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(testing::entriesIn(kasso.directory()), 1);
 }
 
 TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitKeepsTheOldFileWhole) {
   // One block is less than the demo catalogue: the save fails with "disk full".
-  TmuxSession kasso(onDemo("ulimit -f 1"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  TmuxSession kasso(onTheDemoCatalogue("ulimit -f 1"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("q");
-  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!"));
   EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
   kasso.sendKeys("x");
-  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei"));
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("=>    <=")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("=>    <="));
   kasso.sendKeys("q");  // the save is off now
   EXPECT_EQ(kasso.waitForExit(), 0);
-  EXPECT_EQ(fileText(kasso.directory() + "/kasso.dat"),
-            fileText(KASSO_SOURCE_DIR "/demo/kasso.dat"));
+  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),
+            fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
 }
 
 TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
   TmuxSession kasso;
-  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!"));
   const std::string failure = kasso.capture();
   EXPECT_EQ(paneRow(failure, 10), repeated(" ", 27) + "Datei existiert nicht !!!");
   EXPECT_EQ(paneRow(failure, 19), repeated(" ", 24) + "Achten Sie auf die Dateiendung,");
@@ -210,11 +175,11 @@ TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
   for (int row : {1, 3, 4, 9, 11, 18, 20, 22, 25}) EXPECT_EQ(paneRow(failure, row), "") << row;
 
   kasso.sendKeys("x");
-  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei"));
   EXPECT_EQ(paneRow(kasso.capture(), 3),
             repeated(" ", 10) + "Name der neuen Eingabedatei: (z.B. kasso.dat) ?");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   EXPECT_EQ(paneRow(kasso.capture(), 20),
             "║              E - Eingabedatei ändern.    =>    <=                            ║");
   kasso.sendKeys("q");
@@ -229,11 +194,11 @@ TEST(TerminalEndToEnd, ADirectoryOrAFifoAsCatalogueShowsTheFileFailureScreen) {
     TmuxSession::Options options;
     options.before = make;
     TmuxSession kasso(options);
-    EXPECT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << make << "\n" << kasso.capture();
+    EXPECT_TRUE(kasso.waitFor("Datei existiert nicht !!!")) << make;
     kasso.sendKeys("x");
-    ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << make << "\n" << kasso.capture();
+    ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << make;
     kasso.sendKeys("Enter");
-    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << make << "\n" << kasso.capture();
+    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << make;
     kasso.sendKeys("q");
     EXPECT_EQ(kasso.waitForExit(), 0) << make;
   }

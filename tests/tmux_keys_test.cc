@@ -2,16 +2,14 @@
 // in both cursor-key modes. The bytes come from `cat` in a raw pane.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/keys.h"
 #include "platform/key_decoder.h"
+#include "support/files.h"
 #include "support/tmux_session.h"
 
 namespace kasso {
@@ -79,13 +77,6 @@ std::vector<TmuxKey> reportedKeys() {
   return keys;
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class TmuxKeys : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TmuxKeys, DecodeToTheirScanCodes) {
@@ -102,11 +93,10 @@ TEST_P(TmuxKeys, DecodeToTheirScanCodes) {
   pane.sendKeys(names);
   std::string path = pane.directory() + "/keys.bin";
   std::string bytes;
-  for (int i = 0; i < 500; ++i) {
-    bytes = fileText(path);
-    if (std::count(bytes.begin(), bytes.end(), '\a') == static_cast<long>(keys.size())) break;
-    usleep(20000);
-  }
+  testing::waitUntil([&] {
+    bytes = testing::fileBytes(path);
+    return std::count(bytes.begin(), bytes.end(), '\a') == static_cast<long>(keys.size());
+  });
   std::istringstream pieces(bytes);
   for (const TmuxKey& key : keys) {
     std::string piece;

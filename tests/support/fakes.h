@@ -2,10 +2,12 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/printer_channel.h"
@@ -15,6 +17,25 @@
 #include "support/recording_printer.h"
 
 namespace kasso::testing {
+
+/// The number of the failure that the call raises; 0 when it returns normally.
+template <typename Call>
+int failureNumber(Call call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
+
+/// `count` catalogue records "Film N,90,1:30,N" from N = 0 on, each ended by CR LF.
+inline std::string catalogueRecords(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\r\n";
+  return bytes;
+}
 
 /// Thrown when a screen waits for a key after the script has run out.
 struct ScriptEnded {};

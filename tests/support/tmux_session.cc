@@ -1,7 +1,6 @@
 #include "support/tmux_session.h"
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -19,38 +19,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
 
-std::string makeTemporaryDirectory(const char* prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 std::string uniqueSocketName() {
   static std::atomic<int> counter{0};
   return "kasso-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-// Polls until the condition holds or the time is up; the last look decides.
-template <typename Condition>
-bool pollUntil(std::chrono::milliseconds timeout, Condition condition) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return condition();
-}
-
-std::string hexOf(std::string_view bytes) {
-  std::string out;
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    out += ' ';
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-  }
-  return out;
 }
 
 std::size_t utf8Length(unsigned char lead) {
@@ -82,6 +53,34 @@ std::size_t applySgr(const std::string& text, std::size_t start, PaneCell& style
 
 }  // namespace
 
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return condition();
+}
+
+std::string hexOf(std::string_view bytes) {
+  static constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    out += {' ', kDigits[byte >> 4], kDigits[byte & 15]};
+  }
+  return out;
+}
+
+std::string paneRow(const std::string& capture, int row) {
+  std::istringstream lines(capture);
+  std::string line;
+  for (int i = 0; i < row; ++i) {
+    if (!std::getline(lines, line)) return "";
+  }
+  return line;
+}
+
 std::string shellQuote(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
@@ -108,30 +107,28 @@ std::string runShell(const std::string& command) {
 
 TmuxSession::TmuxSession(Options options)
     : socket_(uniqueSocketName()),
-      private_(makeTemporaryDirectory("kasso-tmux")),
+      private_("kasso-tmux"),
       directory_(std::move(options.directory)) {
-  if (directory_.empty()) {
-    directory_ = makeTemporaryDirectory("kasso-run");
-    ownDirectory_ = true;
-  }
-  std::ofstream script(private_ + "/run.sh");
+  if (directory_.empty()) directory_ = ownDirectory_.emplace("kasso-run").path;
+  std::ofstream script(private_.path + "/run.sh");
   script << "cd " << shellQuote(directory_) << " || exit 1\n";
   for (const std::string& setting : options.environment)
     script << "export " << shellQuote(setting) << "\n";
   script << options.before << "\n";
   // The inner shell becomes the program, so its pid is the program's.
   script << "sh -c "
-         << shellQuote("echo $$ > " + shellQuote(private_ + "/pid") + "; exec " + options.command)
+         << shellQuote("echo $$ > " + shellQuote(private_.path + "/pid") + "; exec " +
+                       options.command)
          << "\n";
   script << "status=$?\n" << options.after << "\n";
-  script << "echo $status > " << shellQuote(private_ + "/status.part") << " && mv "
-         << shellQuote(private_ + "/status.part") << " " << shellQuote(private_ + "/status")
-         << "\n";
+  script << "echo $status > " << shellQuote(private_.path + "/status.part") << " && mv "
+         << shellQuote(private_.path + "/status.part") << " "
+         << shellQuote(private_.path + "/status") << "\n";
   script << "exec sleep 100000\n";
   script.close();
   tmux("new-session -d -s kasso -x " + std::to_string(options.columns) + " -y " +
        std::to_string(options.rows) + " -c " + shellQuote(directory_) + " " +
-       shellQuote("sh " + shellQuote(private_ + "/run.sh")));
+       shellQuote("sh " + shellQuote(private_.path + "/run.sh")));
   socketPath_ = tmux("display-message -p '#{socket_path}'");
   while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
 }
@@ -140,8 +137,6 @@ TmuxSession::~TmuxSession() {
   tmux("kill-server");
   std::error_code ignored;
   if (socketPath_.starts_with("/")) std::filesystem::remove(socketPath_, ignored);
-  std::filesystem::remove_all(private_, ignored);
-  if (ownDirectory_) std::filesystem::remove_all(directory_, ignored);
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
@@ -149,10 +144,7 @@ std::string TmuxSession::tmux(const std::string& arguments) const {
 }
 
 std::string TmuxSession::readPrivate(const std::string& name) const {
-  std::ifstream file(private_ + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return fileBytes(private_.path + "/" + name);
 }
 
 void TmuxSession::sendKeys(std::string_view keys) {
@@ -168,7 +160,7 @@ void TmuxSession::sendBytes(std::string_view bytes) {
 }
 
 void TmuxSession::signal(int number) {
-  pollUntil(kWait, [&] { return !readPrivate("pid").empty(); });
+  waitUntil([&] { return !readPrivate("pid").empty(); });
   kill(static_cast<pid_t>(std::stol(readPrivate("pid"))), number);
 }
 
@@ -220,16 +212,44 @@ std::pair<int, int> TmuxSession::cursor() const {
   return {row + 1, column + 1};
 }
 
-bool TmuxSession::waitFor(std::string_view text, std::chrono::milliseconds timeout) const {
-  return pollUntil(timeout, [&] { return capture().find(text) != std::string::npos; });
+::testing::AssertionResult TmuxSession::waitForPane(
+    const std::function<bool(const std::string&)>& condition, const std::string& awaited,
+    std::chrono::milliseconds timeout) const {
+  std::string pane;
+  if (waitUntil([&] { return condition(pane = capture()); }, timeout)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "waited in vain for " << awaited << "; the pane:\n"
+                                       << pane;
 }
 
-bool TmuxSession::waitForGone(std::string_view text, std::chrono::milliseconds timeout) const {
-  return pollUntil(timeout, [&] { return capture().find(text) == std::string::npos; });
+::testing::AssertionResult TmuxSession::waitFor(std::string_view text,
+                                                std::chrono::milliseconds timeout) const {
+  return waitForPane([&](const std::string& pane) { return pane.find(text) != std::string::npos; },
+                     "\"" + std::string(text) + "\"", timeout);
+}
+
+::testing::AssertionResult TmuxSession::waitForGone(std::string_view text,
+                                                    std::chrono::milliseconds timeout) const {
+  return waitForPane([&](const std::string& pane) { return pane.find(text) == std::string::npos; },
+                     "\"" + std::string(text) + "\" to go", timeout);
+}
+
+::testing::AssertionResult TmuxSession::waitForRow(int row, std::string_view text,
+                                                   std::chrono::milliseconds timeout) const {
+  return waitForPane([&](const std::string& pane) { return paneRow(pane, row) == text; },
+                     "row " + std::to_string(row) + " to read \"" + std::string(text) + "\"",
+                     timeout);
+}
+
+::testing::AssertionResult TmuxSession::waitForScreen(std::string_view rows,
+                                                      std::chrono::milliseconds timeout) const {
+  return waitForPane([&](const std::string& pane) { return pane == rows; },
+                     "the pane to read\n" + std::string(rows), timeout);
 }
 
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) const {
-  if (!pollUntil(timeout, [&] { return !readPrivate("status").empty(); })) return std::nullopt;
+  if (!waitUntil([&] { return !readPrivate("status").empty(); }, timeout)) return std::nullopt;
   return std::stoi(readPrivate("status"));
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/files.h"
 
 namespace kasso::testing {
 
@@ -12,6 +17,15 @@ namespace kasso::testing {
 std::string shellQuote(std::string_view text);
 /// Runs a shell command line and returns its standard output.
 std::string runShell(const std::string& command);
+/// The bytes in hex, each after a blank: " 1b 5b 41".
+std::string hexOf(std::string_view bytes);
+/// Row N (from 1) of a captured pane, without its line end; empty past the last row.
+std::string paneRow(const std::string& capture, int row);
+
+/// How long any wait of the end-to-end tests may take.
+inline constexpr std::chrono::milliseconds kWait{10000};
+/// Polls until the condition holds or the time is up; the last look decides.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWait);
 
 /// One cell of a captured pane: its glyph (UTF-8) and its SGR colours (30-37 and 90-97 for the
 /// foreground, 40-47 for the background; 39 and 49 for the terminal's defaults).
@@ -29,7 +43,7 @@ struct PaneCell {
 ///     TmuxSession::Options options;             // kasso in a fresh directory...
 ///     options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";  // ...with a catalogue
 ///     TmuxSession kasso(options);
-///     ASSERT_TRUE(kasso.waitFor("Version 3.3")) << kasso.capture();
+///     ASSERT_TRUE(kasso.waitFor("Version 3.3"));  // a failure shows the pane
 ///     kasso.sendKeys("q");
 ///     EXPECT_EQ(kasso.waitForExit(), 0);
 ///
@@ -38,7 +52,7 @@ struct PaneCell {
 /// Alt+letter), wait for the screen to show the first one's effect.
 class TmuxSession {
  public:
-  static constexpr std::chrono::milliseconds kWait{10000};
+  static constexpr std::chrono::milliseconds kWait = testing::kWait;
 
   struct Options {
     /// Working directory of the program; empty: a fresh one, removed at the end.
@@ -84,10 +98,19 @@ class TmuxSession {
   /// The terminal modes of the pane as `stty -g` gives them, taken from outside.
   std::string ttyModes() const;
 
-  /// Waits until the pane shows the text; false when it did not within the time.
-  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = kWait) const;
+  /// Waits until the pane shows the text; a failure when it did not within the time, with
+  /// the pane as it was last seen.
+  ::testing::AssertionResult waitFor(std::string_view text,
+                                     std::chrono::milliseconds timeout = kWait) const;
   /// Waits until the pane no longer shows the text.
-  bool waitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait) const;
+  ::testing::AssertionResult waitForGone(std::string_view text,
+                                         std::chrono::milliseconds timeout = kWait) const;
+  /// Waits until the pane's row (from 1) reads exactly the text (trailing blanks removed).
+  ::testing::AssertionResult waitForRow(int row, std::string_view text,
+                                        std::chrono::milliseconds timeout = kWait) const;
+  /// Waits until the whole capture is exactly these rows.
+  ::testing::AssertionResult waitForScreen(std::string_view rows,
+                                           std::chrono::milliseconds timeout = kWait) const;
   /// The program's exit status once it has ended (the pane stays for capturing), or nothing
   /// when it did not end within the time.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kWait) const;
@@ -97,12 +120,16 @@ class TmuxSession {
  private:
   std::string tmux(const std::string& arguments) const;
   std::string readPrivate(const std::string& name) const;
+  // Waits until the capture meets the condition; the failure names what was awaited.
+  ::testing::AssertionResult waitForPane(const std::function<bool(const std::string&)>& condition,
+                                         const std::string& awaited,
+                                         std::chrono::milliseconds timeout) const;
 
   std::string socket_;
   std::string socketPath_;
-  std::string private_;    // the session's own files: script, pid, status
+  ScratchDirectory private_;  // the session's own files: script, pid, status
+  std::optional<ScratchDirectory> ownDirectory_;
   std::string directory_;  // the program's working directory
-  bool ownDirectory_ = false;
 };
 
 }  // namespace kasso::testing

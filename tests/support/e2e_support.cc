@@ -1,0 +1,35 @@
+#include "support/e2e_support.h"
+
+#include <string>
+
+#include "support/files.h"
+
+namespace kasso::testing {
+
+TmuxSession::Options onTheDemoCatalogue(std::string_view then) {
+  TmuxSession::Options options;
+  options.before = "cp " + shellQuote(KASSO_SOURCE_DIR "/demo/kasso.dat") + " .";
+  if (!then.empty()) options.before += " && " + std::string(then);
+  return options;
+}
+
+TmuxSession::Options recordingTtyModes(TmuxSession::Options options) {
+  options.before += options.before.empty() ? "stty -g > before" : " && stty -g > before";
+  options.after = "stty -g > after" + (options.after.empty() ? "" : "; " + options.after);
+  return options;
+}
+
+::testing::AssertionResult ttyModesRestored(const TmuxSession& session) {
+  const std::string before = fileBytes(session.directory() + "/before");
+  const std::string after = fileBytes(session.directory() + "/after");
+  if (before.empty()) {
+    return ::testing::AssertionFailure() << "no terminal modes were noted before the program";
+  }
+  if (after != before) {
+    return ::testing::AssertionFailure() << "the terminal modes were " << before << "and are "
+                                         << (after.empty() ? "not noted\n" : after);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace kasso::testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "support/tmux_session.h"
+
+namespace kasso::testing {
+
+/// Options for kasso in a fresh directory on a copy of the demo catalogue (as kasso.dat); the
+/// shell commands `then` run after the copy, right before kasso.
+TmuxSession::Options onTheDemoCatalogue(std::string_view then = "");
+
+/// The options with the terminal's modes (`stty -g`) noted right before and right after the
+/// program, in the files "before" and "after" of its working directory.
+TmuxSession::Options recordingTtyModes(TmuxSession::Options options);
+
+/// Whether the terminal modes after the program are those noted before it (and some were).
+::testing::AssertionResult ttyModesRestored(const TmuxSession& session);
+
+}  // namespace kasso::testing
