@@ -89,7 +89,11 @@ TEST_P(TmuxKeys, DecodeToTheirScanCodes) {
   std::vector<TmuxKey> keys = reportedKeys();
   // Each key is followed by C-g, which no key sequence holds, to cut the bytes apart.
   std::string names;
-  for (const TmuxKey& key : keys) names += " " + testing::shellQuote(key.name) + " C-g";
+  for (const TmuxKey& key : keys) {
+    names += ' ';
+    names += testing::shellQuote(key.name);
+    names += " C-g";
+  }
   pane.sendKeys(names);
   std::string path = pane.directory() + "/keys.bin";
   std::string bytes;
