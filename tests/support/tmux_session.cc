@@ -223,23 +223,34 @@ std::pair<int, int> TmuxSession::cursor() const {
                                        << pane;
 }
 
+namespace {
+
+// The text in double quotes, for a wait's description.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
 ::testing::AssertionResult TmuxSession::waitFor(std::string_view text,
                                                 std::chrono::milliseconds timeout) const {
   return waitForPane([&](const std::string& pane) { return pane.find(text) != std::string::npos; },
-                     "\"" + std::string(text) + "\"", timeout);
+                     quoted(text), timeout);
 }
 
 ::testing::AssertionResult TmuxSession::waitForGone(std::string_view text,
                                                     std::chrono::milliseconds timeout) const {
   return waitForPane([&](const std::string& pane) { return pane.find(text) == std::string::npos; },
-                     "\"" + std::string(text) + "\" to go", timeout);
+                     quoted(text) + " to go", timeout);
 }
 
 ::testing::AssertionResult TmuxSession::waitForRow(int row, std::string_view text,
                                                    std::chrono::milliseconds timeout) const {
   return waitForPane([&](const std::string& pane) { return paneRow(pane, row) == text; },
-                     "row " + std::to_string(row) + " to read \"" + std::string(text) + "\"",
-                     timeout);
+                     "row " + std::to_string(row) + " to read " + quoted(text), timeout);
 }
 
 ::testing::AssertionResult TmuxSession::waitForScreen(std::string_view rows,
