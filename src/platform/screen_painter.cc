@@ -37,7 +37,7 @@ void ScreenPainter::invalidate() {
   valid_ = false;
   row_ = 0;
   attribute_ = -1;
-  cursorKnown_ = false;
+  cursorShown_.reset();
 }
 
 std::string ScreenPainter::paint(const Screen& screen) {
@@ -46,9 +46,7 @@ std::string ScreenPainter::paint(const Screen& screen) {
   std::string out;
   if (!cells.empty()) {
     // The cursor stays out of sight while cells change under it.
-    if (!cursorKnown_ || cursorShown_) out += kHideCursor;
-    cursorKnown_ = true;
-    cursorShown_ = false;
+    setCursorShown(false, out);
     out += kAutowrapOff;
     out += cells;
     out += kAutowrapOn;
@@ -93,9 +91,7 @@ void ScreenPainter::paintCells(const Screen& screen, std::string& out) {
 
 void ScreenPainter::paintCursor(const Screen& screen, std::string& out) {
   if (!screen.cursorVisible()) {
-    if (!cursorKnown_ || cursorShown_) out += kHideCursor;
-    cursorKnown_ = true;
-    cursorShown_ = false;
+    setCursorShown(false, out);
     return;
   }
   // While a wrap is pending the cursor stands on the last cell of its row.
@@ -105,9 +101,13 @@ void ScreenPainter::paintCursor(const Screen& screen, std::string& out) {
     shape_ = screen.cursorShape();
     shapeSet_ = true;
   }
-  if (!cursorKnown_ || !cursorShown_) out += kShowCursor;
-  cursorKnown_ = true;
-  cursorShown_ = true;
+  setCursorShown(true, out);
+}
+
+void ScreenPainter::setCursorShown(bool shown, std::string& out) {
+  if (cursorShown_ == shown) return;
+  out += shown ? kShowCursor : kHideCursor;
+  cursorShown_ = shown;
 }
 
 void ScreenPainter::moveTo(int row, int column, std::string& out) {

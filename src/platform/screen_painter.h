@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
@@ -29,6 +30,7 @@ class ScreenPainter {
   void paintCells(const Screen& screen, std::string& out);
   void paintCursor(const Screen& screen, std::string& out);
   void moveTo(int row, int column, std::string& out);
+  void setCursorShown(bool shown, std::string& out);
 
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool valid_ = false;
@@ -38,8 +40,7 @@ class ScreenPainter {
   int row_ = 0;
   int column_ = 0;
   int attribute_ = -1;
-  bool cursorKnown_ = false;
-  bool cursorShown_ = false;
+  std::optional<bool> cursorShown_;  ///< nothing: not known
   bool shapeSet_ = false;  ///< a cursor shape was ever sent (and must be reset at the end)
   CursorShape shape_ = CursorShape::Underline;
 };
