@@ -96,10 +96,9 @@ void ScreenPainter::paintCursor(const Screen& screen, std::string& out) {
   }
   // While a wrap is pending the cursor stands on the last cell of its row.
   moveTo(screen.cursorRow(), std::min(screen.cursorColumn(), Screen::kColumns), out);
-  if (!shapeSet_ || shape_ != screen.cursorShape()) {
+  if (shape_ != screen.cursorShape()) {
     out += shapeSequence(screen.cursorShape());
     shape_ = screen.cursorShape();
-    shapeSet_ = true;
   }
   setCursorShown(true, out);
 }
@@ -119,13 +118,13 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
 
 std::string ScreenPainter::leave(int row, int column) {
   std::string out = "\x1b[0m";
-  if (shapeSet_) out += "\x1b[0 q";
+  if (shape_) out += "\x1b[0 q";
   row_ = 0;
   moveTo(row, column, out);
   out += kAutowrapOn;
   out += kShowCursor;
   invalidate();
-  shapeSet_ = false;
+  shape_.reset();
   return out;
 }
 

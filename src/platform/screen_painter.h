@@ -41,8 +41,8 @@ class ScreenPainter {
   int column_ = 0;
   int attribute_ = -1;
   std::optional<bool> cursorShown_;  ///< nothing: not known
-  bool shapeSet_ = false;  ///< a cursor shape was ever sent (and must be reset at the end)
-  CursorShape shape_ = CursorShape::Underline;
+  /// The shape last sent; nothing when none was ever sent (none needs resetting at the end).
+  std::optional<CursorShape> shape_;
 };
 
 }  // namespace kasso
