@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/failure.h"
 #include "console/printer_channel.h"
+#include "screens/rule.h"
 
 namespace kasso {
 namespace {
@@ -77,10 +78,7 @@ void showWaitMessage(Screen& screen) {
   screen.setColour(7);
   screen.locate(4, 9);
   screen.printLine(toCp437("Bitte warten. Der Drucker ist noch mit der Ausgabe beschäftigt."));
-  screen.setColour(2);
-  screen.locate(5, 9);
-  screen.printLine(std::string(63, '-'));
-  screen.setColour(7);
+  drawRule(screen, 5, 9, 63);
 }
 
 }  // namespace

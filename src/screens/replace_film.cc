@@ -7,16 +7,12 @@
 
 #include "console/cp437.h"
 #include "console/field_input.h"
+#include "screens/rule.h"
 
 namespace kasso {
 namespace {
 
-void drawRule(Screen& screen, int row) {
-  screen.setColour(2);
-  screen.locate(row, 4);
-  screen.printLine(std::string(74, '-'));
-  screen.setColour(7);
-}
+constexpr int kRuleColumn = 4, kRuleWidth = 74;
 
 // Titles compare byte by byte as unsigned codes; a prefix comes first.
 bool titleBefore(std::string_view a, std::string_view b) {
@@ -59,7 +55,7 @@ std::string readTitle(Context& ctx) {
 
 std::string askNumber(Context& ctx) {
   ctx.screen.clearScreen();
-  drawRule(ctx.screen, 4);
+  drawRule(ctx.screen, 4, kRuleColumn, kRuleWidth);
   ctx.screen.locate(3, 5);
   return readField(ctx.screen, ctx.keyboard,
                    toCp437("Geben Sie die Nummer des Filmes ein, der überschrieben werden soll: "),
@@ -67,11 +63,11 @@ std::string askNumber(Context& ctx) {
 }
 
 void showFound(Screen& screen, const FilmRow& film) {
-  drawRule(screen, 5);
+  drawRule(screen, 5, kRuleColumn, kRuleWidth);
   screen.locate(7, 8);
   screen.printText(toCp437("Sie übereschreiben: "));
   screen.printLine(film.title);
-  drawRule(screen, 9);
+  drawRule(screen, 9, kRuleColumn, kRuleWidth);
 }
 
 // Title, minutes and real time of the new film; false on an empty title.
@@ -98,8 +94,8 @@ bool askNewFilm(Context& ctx, FilmRow& film) {
 ScreenId ReplaceFilm(Context& ctx) {
   const std::string typedNumber = askNumber(ctx);
   if (typedNumber.empty()) return ScreenId::MainMenu;
-  ctx.screen.locate(4, 4);
-  ctx.screen.printLine(std::string(74, ' '));
+  ctx.screen.locate(4, kRuleColumn);  // the rule under the question goes
+  ctx.screen.printLine(std::string(kRuleWidth, ' '));
 
   const int foundRow = findFilm(ctx.table, typedNumber);
   if (foundRow < 0) return ScreenId::MainMenu;

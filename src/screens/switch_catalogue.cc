@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/field_input.h"
+#include "screens/rule.h"
 
 namespace kasso {
 namespace {
@@ -11,10 +12,7 @@ namespace {
 std::string askForName(Context& ctx) {
   Screen& screen = ctx.screen;
   screen.clearScreen();
-  screen.setColour(2);
-  screen.locate(4, 10);
-  screen.printLine(std::string(62, '-'));
-  screen.setColour(7);
+  drawRule(screen, 4, 10, 62);
   screen.locate(3, 11);
   return readField(screen, ctx.keyboard, "Name der neuen Eingabedatei: (z.B. kasso.dat) ",
                    QuestionMark::Yes);
