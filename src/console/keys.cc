@@ -19,7 +19,7 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr std::array<NamedKey, 31> kNamedKeys = {{
+constexpr std::array<NamedKey, 35> kNamedKeys = {{
     {"Enter", KeyEvent::character(13)},
     {"Esc", KeyEvent::character(27)},
     {"Tab", KeyEvent::character(9)},
@@ -51,9 +51,6 @@ constexpr std::array<NamedKey, 31> kNamedKeys = {{
     {"F12", KeyEvent::extended(scan::kF12)},
     {"S-F11", KeyEvent::extended(scan::kShiftF11)},
     {"S-F12", KeyEvent::extended(scan::kShiftF12)},
-}};
-
-constexpr std::array<NamedKey, 4> kMoreFunctionKeys = {{
     {"C-F11", KeyEvent::extended(scan::kCtrlF11)},
     {"C-F12", KeyEvent::extended(scan::kCtrlF12)},
     {"A-F11", KeyEvent::extended(scan::kAltF11)},
@@ -80,9 +77,6 @@ std::uint8_t functionKeyScanCode(std::string_view name) {
 
 KeyEvent parseNamed(std::string_view name) {
   for (const auto& named : kNamedKeys) {
-    if (named.name == name) return named.key;
-  }
-  for (const auto& named : kMoreFunctionKeys) {
     if (named.name == name) return named.key;
   }
   if (std::uint8_t scanCode = functionKeyScanCode(name)) return KeyEvent::extended(scanCode);
@@ -172,9 +166,6 @@ std::vector<KeyEvent> parseKeys(std::string_view text) {
 std::string toString(const KeyEvent& key) {
   if (key.kind == KeyEvent::Kind::Break) return "<Break>";
   for (const auto& named : kNamedKeys) {
-    if (named.key == key) return bracketed(named.name);
-  }
-  for (const auto& named : kMoreFunctionKeys) {
     if (named.key == key) return bracketed(named.name);
   }
   if (key.kind == KeyEvent::Kind::Character) {
