@@ -14,6 +14,14 @@ constexpr std::array<std::uint8_t, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34
                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                       31, 20, 22, 47, 17, 45, 21, 44};
 
+std::uint8_t altDigitRowScanCode(char key) {
+  if (key >= '1' && key <= '9') return static_cast<std::uint8_t>(scan::kAlt1 + (key - '1'));
+  if (key == '0') return scan::kAlt1 + 9;
+  if (key == '-') return scan::kAltMinus;
+  if (key == '=') return scan::kAltEquals;
+  return 0;
+}
+
 struct NamedKey {
   std::string_view name;
   KeyEvent key;
@@ -81,8 +89,7 @@ KeyEvent parseNamed(std::string_view name) {
   }
   if (std::uint8_t scanCode = functionKeyScanCode(name)) return KeyEvent::extended(scanCode);
   if (name.size() == 3 && name.starts_with("A-")) {
-    if (std::uint8_t scanCode = altLetterScanCode(name[2])) return KeyEvent::extended(scanCode);
-    if (std::uint8_t scanCode = altDigitRowScanCode(name[2])) return KeyEvent::extended(scanCode);
+    if (std::uint8_t scanCode = altKeyScanCode(name[2])) return KeyEvent::extended(scanCode);
   }
   if (name.size() == 3 && name.starts_with("C-") && name[2] >= 'a' && name[2] <= 'z') {
     return KeyEvent::character(static_cast<std::uint8_t>(name[2] - 'a' + 1));
@@ -120,12 +127,9 @@ std::uint8_t altLetterScanCode(char letter) {
   return 0;
 }
 
-std::uint8_t altDigitRowScanCode(char key) {
-  if (key >= '1' && key <= '9') return static_cast<std::uint8_t>(scan::kAlt1 + (key - '1'));
-  if (key == '0') return scan::kAlt1 + 9;
-  if (key == '-') return scan::kAltMinus;
-  if (key == '=') return scan::kAltEquals;
-  return 0;
+std::uint8_t altKeyScanCode(char key) {
+  if (std::uint8_t scanCode = altLetterScanCode(key)) return scanCode;
+  return altDigitRowScanCode(key);
 }
 
 bool isReportedScanCode(std::uint8_t code) {

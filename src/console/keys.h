@@ -38,8 +38,9 @@ inline constexpr std::uint8_t kAlt1 = 120, kAltMinus = 130, kAltEquals = 131;  /
 /// Scan code of Alt with a letter (a-z, either case), or 0 when the character is no letter.
 std::uint8_t altLetterScanCode(char letter);
 
-/// Scan code of Alt with a key of the digit row ('1'-'9', '0', '-', '='), or 0.
-std::uint8_t altDigitRowScanCode(char key);
+/// Scan code of Alt with a letter (either case) or a key of the digit row ('1'-'9', '0', '-',
+/// '='), or 0 for any other character.
+std::uint8_t altKeyScanCode(char key);
 
 /// Whether the keyboard reports this extended key; the others are taken and skipped.
 bool isReportedScanCode(std::uint8_t scan);

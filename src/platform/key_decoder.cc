@@ -220,9 +220,7 @@ void KeyDecoder::escape(unsigned char byte, std::vector<KeyEvent>& keys) {
   } else if (byte == 'O') {
     state_ = State::Ss3;
   } else if (byte >= 0x20 && byte < 0x7F) {
-    char key = static_cast<char>(byte);
-    std::uint8_t scanCode = altLetterScanCode(key);
-    addExtended(scanCode != 0 ? scanCode : altDigitRowScanCode(key), keys);
+    addExtended(altKeyScanCode(static_cast<char>(byte)), keys);
   } else {
     // Esc followed at once by a control key or another ESC: two keys.
     keys.push_back(KeyEvent::character(kEsc));
