@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "console/keys.h"
+
 namespace kasso {
 namespace {
 
@@ -62,12 +64,12 @@ ScreenId ListScreen(Context& ctx) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
     if (key == "\r" || key == "\x1B") return ScreenId::MainMenu;
-    // Up and Down are known by the second character of their key text alone.
+    // Up and Down are known by the second character of their key text alone, their scan code.
     const char second = key.size() >= 2 ? key[1] : '\0';
-    if (second == 'H' && pageStart > 0) {
+    if (second == static_cast<char>(scan::kUp) && pageStart > 0) {
       pageStart -= kPageRows;
       showPage(ctx, pageStart);
-    } else if (second == 'P' && canPageDown(ctx.table, pageStart)) {
+    } else if (second == static_cast<char>(scan::kDown) && canPageDown(ctx.table, pageStart)) {
       pageStart += kPageRows;
       showPage(ctx, pageStart);
     }

@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "screens/failure_trap.h"
 
 namespace kasso {
@@ -84,8 +85,9 @@ ScreenId MainMenu(Context& ctx) {
     if (key == "d") return ScreenId::PrintJob;
     if (key == "e") return ScreenId::SwitchCatalogue;
     if (key == "q") return ScreenId::QuitAndSave;
-    // Alt+X is known by the second character of its key text alone.
-    if (key.size() >= 2 && key[1] == '-') return ScreenId::AbortWithoutSave;
+    // Alt+X is known by the second character of its key text alone, its scan code.
+    if (key.size() >= 2 && key[1] == static_cast<char>(scan::kAltX))
+      return ScreenId::AbortWithoutSave;
     if (key.empty()) ctx.keyboard.idle();
   }
 }
