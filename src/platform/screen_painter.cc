@@ -14,6 +14,8 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kClear = "\x1b[H\x1b[2J";
+constexpr std::string_view kResetColours = "\x1b[0m";
 
 // DECSCUSR, blinking like the PC's cursor: underline, or a block for the lower half.
 std::string_view shapeSequence(CursorShape shape) {
@@ -62,7 +64,8 @@ std::string ScreenPainter::paint(const Screen& screen) {
 void ScreenPainter::paintCells(const Screen& screen, std::string& out) {
   if (!valid_) {
     // Clears what lies outside the 80x25 cells, too; every cell is sent after it.
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    out += kResetColours;
+    out += kClear;
     row_ = column_ = 1;
     attribute_ = -1;
   }
@@ -117,7 +120,7 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
 }
 
 std::string ScreenPainter::leave(int row, int column) {
-  std::string out = "\x1b[0m";
+  std::string out(kResetColours);
   if (shape_) out += "\x1b[0 q";
   row_ = 0;
   moveTo(row, column, out);
@@ -125,6 +128,16 @@ std::string ScreenPainter::leave(int row, int column) {
   out += kShowCursor;
   invalidate();
   shape_.reset();
+  return out;
+}
+
+std::string ScreenPainter::notice(std::string_view text) {
+  std::string out(kResetColours);
+  out += kHideCursor;
+  out += kAutowrapOff;
+  out += kClear;
+  out += text;
+  out += kAutowrapOn;
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
@@ -22,6 +23,9 @@ class ScreenPainter {
   /// The bytes that hand the terminal back: colours and cursor shape reset, autowrap on, the
   /// cursor shown at (row, column).
   std::string leave(int row, int column);
+  /// The bytes that show one line of text alone on a cleared terminal, without a cursor, in
+  /// place of the cells; the painter must be invalidated, as the cells shown before are gone.
+  static std::string notice(std::string_view text);
 
   /// The SGR sequence for a cell attribute, e.g. "\x1b[0;34;40m" for PC blue.
   static std::string attributeSequence(std::uint8_t attribute);

@@ -160,9 +160,8 @@ void Terminal::checkSize() {
   std::optional<TerminalSize> size = terminalSize(output_);
   fits_ = !size || size->fits();
   painter_.invalidate();
-  if (fits_) return;
-  std::string notice(kTooSmall.substr(0, static_cast<std::size_t>(size->columns)));
-  send("\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J" + notice + "\x1b[?7h");
+  if (!fits_)
+    send(ScreenPainter::notice(kTooSmall.substr(0, static_cast<std::size_t>(size->columns))));
 }
 
 void Terminal::suspend() {
