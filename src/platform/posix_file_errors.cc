@@ -45,9 +45,6 @@ FileFailure failureForErrno(int error, FileStep step) {
     case EDQUOT:
     case EFBIG:
       return failure::kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return step == FileStep::Create ? failure::kTooManyFiles : otherFailure(step);
     default:
       return otherFailure(step);
   }
