@@ -20,10 +20,8 @@ void drawHeading(Screen& screen) {
   screen.locate(1, 70);
   screen.printLine("Nummer:");
   screen.setColour(2);
-  for (int column = 2; column <= 78; ++column) {
-    screen.locate(2, column);
-    screen.printText("=");
-  }
+  screen.locate(2, 2);
+  screen.printText(std::string(77, '='));  // columns 2 to 78
   screen.setColour(7);
 }
 
