@@ -38,11 +38,6 @@ void drawRow(Screen& screen, int row, const FilmRow& film) {
   screen.printLine(film.number);
 }
 
-void drawPage(Context& ctx, int pageStart) {
-  drawHeading(ctx.screen);
-  for (int k = 0; k < kPageRows; ++k) drawRow(ctx.screen, 4 + 2 * k, ctx.table[pageStart + k]);
-}
-
 // Down needs a row after the page, and that row must not be the end marker.
 bool canPageDown(const FilmTable& table, int pageStart) {
   return pageStart < kLastPageStart && !table[pageStart + kPageRows].isEndMarker();
@@ -50,7 +45,8 @@ bool canPageDown(const FilmTable& table, int pageStart) {
 
 void showPage(Context& ctx, int pageStart) {
   ctx.screen.clearScreen();
-  drawPage(ctx, pageStart);
+  drawHeading(ctx.screen);
+  for (int k = 0; k < kPageRows; ++k) drawRow(ctx.screen, 4 + 2 * k, ctx.table[pageStart + k]);
 }
 
 }  // namespace
