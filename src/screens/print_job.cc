@@ -56,15 +56,15 @@ void printFilmLine(PrinterChannel& printer, const FilmRow& film) {
 int printPage(Context& ctx, int nextRow) {
   PrinterChannel& printer = ctx.printer;
   for (std::string_view line : kHeader) printer.printerLine(line);
-  for (int slotCount = 0; slotCount < kSlotsPerPage; ++slotCount) {
+  for (int slot = 0; slot < kSlotsPerPage; ++slot) {
+    // Each slot is two lines: the film's (or an empty filler) and an empty one.
     if (atEnd(ctx.table, nextRow)) {
-      printer.printerLine("");
       printer.printerLine("");
     } else {
       printFilmLine(printer, ctx.table[nextRow]);
-      printer.printerLine("");
       ++nextRow;
     }
+    printer.printerLine("");
   }
   ctx.state.pageNumber += 1;
   printer.printerLine("");
