@@ -2,7 +2,6 @@
 
 #include <array>
 #include <stdexcept>
-#include <utility>
 
 #include "console/cp437.h"
 
@@ -65,11 +64,17 @@ constexpr std::array<NamedKey, 35> kNamedKeys = {{
     {"A-F12", KeyEvent::extended(scan::kAltF12)},
 }};
 
-// F1-F10 with a modifier prefix ("", "S-", "C-", "A-"): the scan code or 0.
+struct FunctionKeyRow {
+  std::string_view prefix;  ///< of the name: "", "S-", "C-" or "A-"
+  std::uint8_t f1;          ///< scan code of F1; F2-F10 follow it
+};
+
+constexpr std::array<FunctionKeyRow, 4> kFunctionKeyRows = {
+    {{"", scan::kF1}, {"S-", scan::kShiftF1}, {"C-", scan::kCtrlF1}, {"A-", scan::kAltF1}}};
+
+// The name of F1-F10 with a modifier prefix to its scan code, or 0.
 std::uint8_t functionKeyScanCode(std::string_view name) {
-  constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kBases = {
-      {{"S-", scan::kShiftF1}, {"C-", scan::kCtrlF1}, {"A-", scan::kAltF1}, {"", scan::kF1}}};
-  for (auto [prefix, base] : kBases) {
+  for (auto [prefix, base] : kFunctionKeyRows) {
     if (!name.starts_with(prefix)) continue;
     std::string_view rest = name.substr(prefix.size());
     if (rest.size() < 2 || rest[0] != 'F') continue;
@@ -177,9 +182,7 @@ std::string toString(const KeyEvent& key) {
     if (key.code > 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
     return hexName(key.code);
   }
-  constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> kBases = {
-      {{scan::kF1, ""}, {scan::kShiftF1, "S-"}, {scan::kCtrlF1, "C-"}, {scan::kAltF1, "A-"}}};
-  for (auto [base, prefix] : kBases) {
+  for (auto [prefix, base] : kFunctionKeyRows) {
     if (key.code >= base && key.code < base + 10) {
       std::string name(prefix);
       name += 'F';
