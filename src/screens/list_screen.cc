@@ -20,8 +20,10 @@ void drawHeading(Screen& screen) {
   screen.locate(1, 70);
   screen.printLine("Nummer:");
   screen.setColour(2);
-  screen.locate(2, 2);
-  screen.printText(std::string(77, '='));  // columns 2 to 78
+  for (int column = 2; column <= 78; ++column) {
+    screen.locate(2, column);
+    screen.printText("=");
+  }
   screen.setColour(7);
 }
 

@@ -21,23 +21,17 @@ constexpr std::array<std::string_view, 5> kBanner = {
     "█  █ █  █ ███  ███   ██       ████ ███ ███    █   ████",
 };
 
-// One row of the double-line frame, all 80 columns: its left edge, 78 fill characters and
-// its right edge.
-std::string frameRow(char left, char fill, char right) {
-  std::string row(1, left);
-  row.append(78, fill);
-  row += right;
-  return row;
-}
-
-// Rows 2 to 24.
 void drawFrame(Screen& screen) {
-  const std::string side = frameRow('\xBA', ' ', '\xBA');
+  const std::string sideRow = "\xBA" + std::string(78, ' ') + "\xBA";
   screen.locate(2, 1);
   screen.setColour(7);
-  screen.printText(frameRow('\xC9', '\xCD', '\xBB'));
-  for (int i = 0; i < 21; ++i) screen.printLine(side);
-  screen.printText(frameRow('\xC8', '\xCD', '\xBC'));
+  screen.printText("\xC9");
+  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
+  screen.printText("\xBB");
+  for (int i = 0; i < 21; ++i) screen.printLine(sideRow);
+  screen.printText("\xC8");
+  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
+  screen.printText("\xBC");
 }
 
 void drawMenu(Context& ctx) {
