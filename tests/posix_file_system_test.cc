@@ -194,6 +194,7 @@ TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
 TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
   write("kasso.dat", testing::catalogueRecords(50));
   chmod(path("kasso.dat").c_str(), 0640);
+  ASSERT_EQ(load(path("kasso.dat")), 0);
   fillTable(2);
   EXPECT_EQ(save(path("kasso.dat")), 0);
   EXPECT_EQ(read("kasso.dat"), "Neu 0,100,1:40,0\r\nNeu 1,100,1:40,1\r\n");

@@ -56,7 +56,7 @@ class StoppingOutputFile : public OutputFile {
   FileFailure commit() override {
     onStop_(Stop::Commit);
     const FileFailure failure = file_->commit();
-    if (failure == kFileOk) onStop_(Stop::Committed);
+    if (!failure) onStop_(Stop::Committed);
     return failure;
   }
 
@@ -200,8 +200,9 @@ struct SaveCrashTest : ::testing::Test {
     for (const std::string& name : temporaries()) stdfs::remove(name);
   }
 
-  // Saves the table in a child and kills it with SIGKILL at stop number killAt (counted from
-  // 0), or at the rename when trapRename; a child that never gets there ends by itself.
+  // In a child, loads the old file and saves the table over it; kills the child with SIGKILL at
+  // stop number killAt (counted from 0), or at the rename when trapRename; a child that never
+  // gets there ends by itself.
   SaveRun saveInChild(std::size_t killAt, bool trapRename = false) {
     int report[2];
     int resume[2];
@@ -216,6 +217,10 @@ struct SaveCrashTest : ::testing::Test {
       StoppingFileSystem files(stopHere);
       CatalogueChannel channel{files};
       try {
+        // The old file is the one this program loaded, so the save keeps no copy of it.
+        FilmTable loaded;
+        ProgramState state;
+        loadCatalogue(channel, target, loaded, state);
         saveCatalogue(channel, target, table);
       } catch (const Failure& failure) {
         _exit(failure.number);
