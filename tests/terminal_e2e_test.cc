@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,20 @@ TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitFailsAndSavesTheEditsOnceTheLimitI
   EXPECT_NE(saved.find("Zwischenfall,90,1:30,3\r\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Am Ende des Sommers"), std::string::npos) << saved;
   EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat.bak"));
+}
+
+TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackSurvivesAsBak) {
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  // Another program writes its own version while kasso has the catalogue loaded.
+  const std::string other = "Fremder Film,90,1:30,1\r\n";
+  const std::string name = kasso.directory() + "/kasso.dat";
+  std::ofstream(name + ".new", std::ios::binary) << other;
+  std::filesystem::rename(name + ".new", name);
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(name), fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
+  EXPECT_EQ(fileBytes(name + ".bak"), other);
 }
 
 TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
