@@ -178,14 +178,16 @@ FileFailure keepAsBackup(const Place& place) {
     linked = ::linkat(directory, place.name.c_str(), directory, link.c_str(), 0);
     if (linked != 0 && errno != EEXIST) break;
   }
-  if (linked != 0) {
+  const bool hardLinked = linked == 0;
+  if (!hardLinked) {
+    if (errno == ENOENT) return kFileOk;  // removed meanwhile: nothing left to keep
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
       return failureForErrno(errno, FileStep::Write);
     link = place.name;
   }
   if (::renameat(directory, link.c_str(), directory, backup.c_str()) == 0) return kFileOk;
   const int error = errno;
-  if (link != place.name) ::unlinkat(directory, link.c_str(), 0);
+  if (hardLinked) ::unlinkat(directory, link.c_str(), 0);
   return failureForErrno(error, FileStep::Write);
 }
 
