@@ -178,6 +178,14 @@ TEST_F(PosixCatalogueTest, SaveInReadOnlyPlacesKeepsTheOldFile) {
   EXPECT_EQ(entries(), before);
 }
 
+TEST_F(PosixCatalogueTest, SaveNeedsNoRightToListTheDirectory) {
+  stdfs::create_directory(path("unlisted"));
+  restrict("unlisted", 0333);
+  fillTable(1);
+  EXPECT_EQ(inChild(true, [&] { return save(path("unlisted/kasso.dat")); }), 0);
+  EXPECT_EQ(read("unlisted/kasso.dat"), "Neu 0,100,1:40,0\r\n");
+}
+
 TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
   write("kasso.dat", testing::catalogueRecords(5));
   fillTable(200);

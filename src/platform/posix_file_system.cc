@@ -119,7 +119,8 @@ FileFailure findPlace(const std::string& path, Place& place) {
   place.name = lastName(path);
   for (int hop = 0;; ++hop) {
     const int from = place.directory ? place.directory.get() : AT_FDCWD;
-    Descriptor opened(::openat(from, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only a path: a directory that may be searched and written but not listed will do.
+    Descriptor opened(::openat(from, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!opened) return failureForErrno(errno, FileStep::Create);
     place.directory = std::move(opened);
     if (place.name.empty()) return kNoRegularFile;  // the name ends in "/"
@@ -231,7 +232,8 @@ class PosixOutputFile : public OutputFile {
     seen_ = versionOf(written);
     // Syncing the directory makes the rename itself durable. The new content is complete
     // under the name already, so a refusal here is no failure of the save.
-    ::fsync(directory);
+    const Descriptor listing(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing) ::fsync(listing.get());
     return kFileOk;
   }
 
