@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/export.h"
+#include "commands/print.h"
 
 namespace kasso {
 namespace {
@@ -10,10 +11,12 @@ namespace {
 constexpr std::string_view kVersionLine = "kasso 3.3\n";
 
 // One line per command; a new command is one more line here and its unit in src/commands/.
+// clang-format off
 constexpr std::array kCommands = {
-    CommandSpec{
-        "export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
+    CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
+    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
 };
+// clang-format on
 
 const CommandSpec* findCommand(std::string_view name) {
   const auto found = std::find_if(kCommands.begin(), kCommands.end(),

@@ -49,15 +49,20 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
     closeCatalogue(channel);
     return records;
   } catch (const Failure& failure) {
-    // The load refuses a file of more than 200 records with the number of an access error.
-    const bool tooMany =
-        channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
-    ports.err << "kasso: " << given << ": "
-              << (tooMany ? "more than 200 records; kasso holds at most 200 films"
-                          : failureText(failure.number))
-              << "\n";
+    reportLoadFailure(given, failure, channel, ports.err);
     return std::nullopt;
   }
+}
+
+void reportLoadFailure(std::string_view given, const Failure& failure,
+                       const CatalogueChannel& channel, std::ostream& err) {
+  // The load refuses a file of more than 200 records with the number of an access error.
+  const bool tooMany =
+      channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
+  err << "kasso: " << given << ": "
+      << (tooMany ? "more than 200 records; kasso holds at most 200 films"
+                  : failureText(failure.number))
+      << "\n";
 }
 
 int finishOutput(CommandPorts& ports) {

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue_channel.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
+#include "console/failure.h"
 
 namespace kasso {
 
@@ -46,6 +48,10 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
 /// file cannot be loaded.
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports);
+
+/// Says on err why a load of the catalogue `given` failed, as the channel was left.
+void reportLoadFailure(std::string_view given, const Failure& failure,
+                       const CatalogueChannel& channel, std::ostream& err);
 
 /// Flushes the output; kExitSuccess, or kExitRefused after saying on err that it failed.
 int finishOutput(CommandPorts& ports);
