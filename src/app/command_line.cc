@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/export.h"
+#include "commands/import.h"
 #include "commands/print.h"
 
 namespace kasso {
@@ -14,6 +15,7 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // clang-format off
 constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
+    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
 };
 // clang-format on
