@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/check.h"
 #include "commands/export.h"
 #include "commands/import.h"
 #include "commands/print.h"
@@ -16,6 +17,7 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
     CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
+    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
 };
 // clang-format on

@@ -1,6 +1,7 @@
 #include "commands/command.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
@@ -63,6 +64,22 @@ void reportLoadFailure(std::string_view given, const Failure& failure,
       << (tooMany ? "more than 200 records; kasso holds at most 200 films"
                   : failureText(failure.number))
       << "\n";
+}
+
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports) {
+  Opened<InputFile> opened = ports.files.openForReading(name);
+  FileFailure failure = opened.failure;
+  std::string bytes;
+  std::array<char, 4096> buffer{};
+  while (failure == kFileOk) {
+    const InputFile::Result result = opened.file->read(buffer);
+    if (result.count == 0 && result.failure == kFileOk) return bytes;
+    bytes.append(buffer.data(), result.count);
+    failure = result.failure;
+  }
+  ports.err << "kasso: " << given << ": " << failureText(failure) << "\n";
+  return std::nullopt;
 }
 
 int finishOutput(CommandPorts& ports) {

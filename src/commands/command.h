@@ -49,6 +49,11 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports);
 
+/// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
+/// it cannot be read.
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports);
+
 /// Says on err why a load of the catalogue `given` failed, as the channel was left.
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err);

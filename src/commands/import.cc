@@ -9,23 +9,6 @@
 namespace kasso {
 namespace {
 
-// The whole file, or nothing after saying why not.
-std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
-                                         CommandPorts& ports) {
-  Opened<InputFile> opened = ports.files.openForReading(name);
-  FileFailure failure = opened.failure;
-  std::string bytes;
-  std::array<char, 4096> buffer{};
-  while (failure == kFileOk) {
-    const InputFile::Result result = opened.file->read(buffer);
-    if (result.count == 0 && result.failure == kFileOk) return bytes;
-    bytes.append(buffer.data(), result.count);
-    failure = result.failure;
-  }
-  ports.err << "kasso: " << given << ": " << failureText(failure) << "\n";
-  return std::nullopt;
-}
-
 bool exists(FileSystem& files, const std::string& name) {
   const Opened<InputFile> opened = files.openForReading(name);
   return opened.file ||
