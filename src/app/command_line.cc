@@ -136,13 +136,13 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
       ports.err << parsed.error << "\nTry 'kasso --help'.\n";
-      return kExitUsage;
+      return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Version:
       ports.out << kVersionLine;
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Command:
       return parsed.command->run(parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
@@ -150,7 +150,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   }
   const std::optional<std::string> name =
       catalogueName(parsed.arguments.operand(0, kDefaultCatalogue), ports.err);
-  return name ? menu(*name) : kExitUsage;
+  return name ? menu(*name) : exit_status::kUsage;
 }
 
 }  // namespace kasso

@@ -8,9 +8,9 @@ namespace kasso {
 int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return kExitUsage;
+  if (!name) return exit_status::kUsage;
   const std::optional<std::string> bytes = readWholeFile(given, *name, ports);
-  if (!bytes) return kExitRefused;
+  if (!bytes) return exit_status::kRefused;
   const CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
   for (const LineProblem& finding : check.findings)
@@ -20,7 +20,7 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
             << (count == 0 ? "no" : std::to_string(count))
             << (count == 1 ? " problem" : " problems") << "\n";
   const int status = finishOutput(ports);
-  return count == 0 ? status : kExitRefused;
+  return count == 0 ? status : exit_status::kRefused;
 }
 
 }  // namespace kasso

@@ -84,9 +84,9 @@ std::optional<std::string> readWholeFile(std::string_view given, const std::stri
 
 int finishOutput(CommandPorts& ports) {
   ports.out.flush();
-  if (ports.out) return kExitSuccess;
+  if (ports.out) return exit_status::kDone;
   ports.err << "kasso: cannot write to standard output\n";
-  return kExitRefused;
+  return exit_status::kRefused;
 }
 
 std::string failureText(int number) {

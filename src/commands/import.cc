@@ -37,18 +37,18 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(1, kDefaultCatalogue);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!csvName || !name) return kExitUsage;
+  if (!csvName || !name) return exit_status::kUsage;
   const std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
-  if (!csv) return kExitRefused;
+  if (!csv) return exit_status::kRefused;
   const ImportedFilms imported = filmsFromCsv(*csv);
   for (const LineProblem& problem : imported.problems)
     ports.err << csvGiven << ":" << problem.line << ": " << problem.message << "\n";
-  if (!imported.problems.empty()) return kExitRefused;
+  if (!imported.problems.empty()) return exit_status::kRefused;
   if (!arguments.has("--force") && exists(ports.files, *name)) {
     ports.err << "kasso: " << given << ": the file exists; --force replaces it\n";
-    return kExitRefused;
+    return exit_status::kRefused;
   }
-  return save(given, *name, imported.films, ports) ? kExitSuccess : kExitRefused;
+  return save(given, *name, imported.films, ports) ? exit_status::kDone : exit_status::kRefused;
 }
 
 }  // namespace kasso
