@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Zorro,90,1:30,2\nAbend,80,1:20,1\nMitte,70,1:10,3\n",
                   2,
                   {{1,
-                    "LF alone, not CR LF: the reader drops the LF and runs the next line on into "
-                    "this line's last field, which reads \"2Abend\""},
+                    "LF alone, not CR LF: the reader runs the next line on into this line's last "
+                    "field, \"2Abend\""},
                    {2, "\"1Mitte\""},
                    {3, "2 of its 4 fields"}}},
         CheckCase{"BlankLine",

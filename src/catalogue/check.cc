@@ -213,8 +213,8 @@ class Checker {
     const bool lfAlone = at < data_.size() && data_[at] == '\n';
     if (lfAlone && at + 1 < data_.size())
       note(start,
-           "the line ends with LF alone, not CR LF: the reader drops the LF and runs the "
-           "next line on into this line's last field, which reads " +
+           "the line ends with LF alone, not CR LF: the reader runs the next line on into "
+           "this line's last field, " +
                quotedText(fieldAt(at)));
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
       if (!lfAlone)
@@ -284,8 +284,8 @@ class Checker {
 
   void noteFailedLoad() {
     note(*failedAt_, "the last record has " + std::to_string(failedFields_) +
-                         " of its 4 fields when the file ends: the load fails with \"input past "
-                         "end of file\", and kasso refuses the file");
+                         " of its 4 fields when the file ends: kasso refuses the file (input "
+                         "past end of file)");
   }
 
   std::string_view bytes_;
