@@ -29,6 +29,12 @@ void FilmTable::blankDetails() {
   }
 }
 
+bool titleBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
 void resetAll(FilmTable& table, ProgramState& state) {
   table = FilmTable{};
   state = ProgramState{};
