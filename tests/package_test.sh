@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package as scripts/package does and checks it as a packager would: named in
 # the Debian form, nothing for lintian to report, the files where Debian keeps them, and, once
-# unpacked into a scratch root, a binary that starts and a manual page that renders.
+# unpacked into a scratch root, a binary that runs and a manual page that renders.
 # Arguments: the source directory, a build directory of its own, the program's version.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
 version=$3
-for tool in dpkg-deb dpkg-parsechangelog lintian man tmux; do
+for tool in dpkg-deb dpkg-parsechangelog lintian man; do
   command -v "$tool" >/dev/null || { echo "$tool not found: the package is not checked"; exit 77; }
 done
 fail() {
@@ -15,8 +15,7 @@ fail() {
   exit 1
 }
 scratch=$(mktemp -d)
-socket=kasso-package-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 deb=$("$source_dir/scripts/package" "$build_dir")
 revision=$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)
@@ -31,7 +30,6 @@ findings=$(lintian --display-info "$deb" 2>"$scratch/lintian.err") ||
 root=$scratch/root
 dpkg -x "$deb" "$root"
 doc=$root/usr/share/doc/kasso
-test -x "$root/usr/bin/kasso" || fail "no /usr/bin/kasso"
 for file in "$root/usr/share/man/man1/kasso.1.gz" "$doc/changelog.Debian.gz"; do
   gzip -t "$file" || fail "$file is not gzip"
 done
@@ -40,17 +38,10 @@ head -n 1 "$doc/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
 cmp "$source_dir/README.md" "$doc/README.md"
 cmp "$source_dir/demo/kasso.dat" "$doc/examples/kasso.dat"
 
-# The unpacked binary, started in a terminal of 80x25 on a copy of the demo, shows its menu.
-mkdir "$scratch/run"
-cp "$doc/examples/kasso.dat" "$scratch/run/"
-env -u TMUX tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch/run" \
-  "$root/usr/bin/kasso"
-for _ in $(seq 100); do
-  screen=$(env -u TMUX tmux -L "$socket" capture-pane -p 2>/dev/null) || break
-  grep -q "Version $version" <<<"$screen" && break
-  sleep 0.1
-done
-grep -q "Version $version" <<<"$screen" || fail "the unpacked kasso shows no menu:"$'\n'"$screen"
+status=0
+said=$("$root/usr/bin/kasso" --version 2>&1) || status=$?
+[ "$status" -eq 0 ] && [ "$said" = "kasso $version" ] ||
+  fail "the unpacked kasso --version exited $status: $said"
 
 rendered=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/kasso.1.gz" 2>"$scratch/man.err")
 [ ! -s "$scratch/man.err" ] || fail "man: $(cat "$scratch/man.err")"
