@@ -151,6 +151,7 @@ TEST(KeyDecoder, TakesTheTerminalsOwnSequencesFirst) {
       {{{"\x1b[H", 0}}, "\x1b[H\x1b[F", "<End>"},
       {{{"\x1b[2$", scan::kIns}, {"\x1bOw", scan::kHome}}, "\x1b[2$\x1bOw", "<Ins> <Home>"},
       {{{"\x1b[11~", scan::kF1}}, "\x1b\x1b[11~", "<A-F1>"},
+      {{{"\x1b\t", scan::kShiftTab}}, "\x1b\t\x1b\r", "<S-Tab>"},
       {{{"\x1b[[B", scan::kF10}}, "\x1b[[B\x1b[[C", "<F10> <F3>"},
   };
   for (const DescribedCase& c : cases) {

@@ -322,7 +322,10 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& keys) {
 // ESC and the byte after it: a sequence, or Alt with the key of that byte.
 void KeyDecoder::escape(unsigned char byte, std::vector<KeyEvent>& keys) {
   reset();
-  if (byte == '[') {
+  if (auto described = described_.find(std::string{'\x1b', static_cast<char>(byte)});
+      described != described_.end()) {
+    add(extendedKey(described->second), keys);
+  } else if (byte == '[') {
     state_ = State::Csi;
   } else if (byte == 'O') {
     state_ = State::Ss3;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kasso {
@@ -15,6 +16,12 @@ namespace {
 
 constexpr std::string_view kTooSmall =
     "kasso needs at least 80x25 cells: please enlarge the window";
+
+// xterm's metaSendsEscape and altSendsEscape: Alt+X sends ESC x, not the character with the
+// eighth bit. The modes as they were are saved first and restored at the end; terminals
+// without them ignore both.
+constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr std::string_view kAltSendsEscapeRestored = "\x1b[?1036r\x1b[?1039r";
 
 }  // namespace
 
@@ -26,8 +33,13 @@ std::optional<TerminalSize> terminalSize(int fd) {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-Terminal::Terminal(int input, int output, const Screen& screen)
-    : input_(input), output_(output), screen_(screen), rawMode_(input) {}
+Terminal::Terminal(int input, int output, const Screen& screen, TerminalKeys keys)
+    : input_(input),
+      output_(output),
+      screen_(screen),
+      rawMode_(input),
+      description_(std::move(keys)),
+      decoder_(description_.sequences) {}
 
 Terminal::~Terminal() {
   leave(Exit::BelowScreen);
@@ -38,6 +50,7 @@ bool Terminal::enter() {
   signals_ = std::make_unique<SignalPipe>(
       std::initializer_list<int>{SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT});
   rawMode_.enter();
+  send(keyboardModes(true));
   entered_ = true;
   painter_.invalidate();
   checkSize();
@@ -78,6 +91,7 @@ void Terminal::leave(Exit exit) {
   }
   std::string out = painter_.leave(row, column);
   if (exit == Exit::BelowScreen) out += "\r\n";
+  out += keyboardModes(false);
   send(out);
   rawMode_.restore();
   entered_ = false;
@@ -174,6 +188,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!entered_) {
     rawMode_.enter();
+    send(keyboardModes(true));
     entered_ = true;
   }
   checkSize();
@@ -187,6 +202,11 @@ int Terminal::escapeWaitMs() const {
   return waited >= KeyDecoder::kEscapeTimeoutMs
              ? 0
              : KeyDecoder::kEscapeTimeoutMs - static_cast<int>(waited);
+}
+
+std::string Terminal::keyboardModes(bool on) const {
+  if (on) return description_.keypadOn + std::string(kAltSendsEscapeOn);
+  return description_.keypadOff + std::string(kAltSendsEscapeRestored);
 }
 
 // Writes everything, unless the terminal refuses: painting never fails the program.

@@ -12,6 +12,7 @@
 #include "platform/raw_mode.h"
 #include "platform/screen_painter.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_keys.h"
 
 namespace kasso {
 
@@ -39,7 +40,8 @@ class Terminal : public KeySource {
  public:
   enum class Exit { AtCursor, BelowScreen };
 
-  Terminal(int input, int output, const Screen& screen);
+  /// The keys are read by the terminal's own description where it has one.
+  Terminal(int input, int output, const Screen& screen, TerminalKeys keys = {});
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -70,6 +72,7 @@ class Terminal : public KeySource {
   void resume();
   int escapeWaitMs() const;
   void send(std::string_view bytes);
+  std::string keyboardModes(bool on) const;
 
   int input_;
   int output_;
@@ -77,6 +80,7 @@ class Terminal : public KeySource {
   RawMode rawMode_;
   std::unique_ptr<SignalPipe> signals_;
   ScreenPainter painter_;
+  TerminalKeys description_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   std::chrono::steady_clock::time_point lastByte_;
