@@ -109,7 +109,7 @@ TEST_F(TerminalTest, RawModeWhileEnteredAndTheModesAsFoundAfterwards) {
     // Keypad transmit mode from the description, and xterm's Alt as ESC, saved first.
     EXPECT_EQ(output(), "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h");
   }  // left by the destructor
-  EXPECT_TRUE(output().ends_with("\r\n\x1b[?1l\x1b>\x1b[?1036r\x1b[?1039r"));
+  EXPECT_TRUE(output().ends_with("\x1b[?1l\x1b>\x1b[?1036r\x1b[?1039r\r\n"));
   termios after{};
   tcgetattr(slave, &after);
   EXPECT_EQ(after.c_lflag, original.c_lflag);
@@ -145,7 +145,7 @@ TEST_F(TerminalTest, PaintsBeforeWaitingAndLeavesTheCursorAtTheScreensCursor) {
   EXPECT_NE(frame.find("Auf Wiedersehen..."), std::string::npos);
   EXPECT_NE(frame.find("\x1b[?7l"), std::string::npos);
   terminal.leave(Terminal::Exit::AtCursor);
-  EXPECT_EQ(output(), "\x1b[0m\x1b[4;1H\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1039r");
+  EXPECT_EQ(output(), "\x1b[4;1H\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1039r");
 }
 
 TEST_F(TerminalTest, TooSmallShowsTheNoticeUntilLargeEnoughThenRepaintsAll) {

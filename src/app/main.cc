@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <optional>
 
 #include "app/program.h"
 #include "catalogue/catalogue_channel.h"
@@ -14,7 +13,7 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandled) {
+int runKasso(Screen& screen, Terminal& terminal) {
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(terminal);
@@ -28,7 +27,7 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
                              [&terminal](int fd) { terminal.waitForOutput(fd); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
-  return runProgram(ctx, &unhandled);
+  return runProgram(ctx);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ Terminal::Terminal(int input, int output, const Screen& screen, TerminalKeys key
     : input_(input),
       output_(output),
       screen_(screen),
-      rawMode_(input),
+      modes_(input, output),
       description_(std::move(keys)),
       decoder_(description_.sequences) {}
 
@@ -46,11 +46,16 @@ Terminal::~Terminal() {
 }
 
 bool Terminal::enter() {
-  if (!rawMode_.save()) return false;
-  signals_ = std::make_unique<SignalPipe>(
-      std::initializer_list<int>{SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT});
-  rawMode_.enter();
-  send(keyboardModes(true));
+  if (!modes_.save()) return false;
+  // Every mode switched on for the program's time goes here, with the bytes that undo it.
+  modes_.add({}, ScreenPainter::handBack());
+  modes_.add(description_.keypadOn + std::string(kAltSendsEscapeOn),
+             description_.keypadOff + std::string(kAltSendsEscapeRestored));
+  std::vector<int> caught = {SIGWINCH, SIGTSTP, SIGCONT};
+  for (int signal : endingSignals()) caught.push_back(signal);
+  signals_ = std::make_unique<SignalPipe>(caught);
+  crashHandler_ = std::make_unique<CrashHandler>(modes_);
+  modes_.takeOver();
   entered_ = true;
   painter_.invalidate();
   checkSize();
@@ -89,11 +94,7 @@ void Terminal::leave(Exit exit) {
     row = screen_.cursorRow();
     column = std::min(screen_.cursorColumn(), Screen::kColumns);
   }
-  std::string out = painter_.leave(row, column);
-  if (exit == Exit::BelowScreen) out += "\r\n";
-  out += keyboardModes(false);
-  send(out);
-  rawMode_.restore();
+  modes_.handBack(painter_.leave(row, column), exit == Exit::BelowScreen);
   entered_ = false;
 }
 
@@ -187,8 +188,7 @@ void Terminal::suspend() {
 
 void Terminal::resume() {
   if (!entered_) {
-    rawMode_.enter();
-    send(keyboardModes(true));
+    modes_.takeOver();
     entered_ = true;
   }
   checkSize();
@@ -204,24 +204,9 @@ int Terminal::escapeWaitMs() const {
              : KeyDecoder::kEscapeTimeoutMs - static_cast<int>(waited);
 }
 
-std::string Terminal::keyboardModes(bool on) const {
-  if (on) return description_.keypadOn + std::string(kAltSendsEscapeOn);
-  return description_.keypadOff + std::string(kAltSendsEscapeRestored);
-}
-
 // Writes everything, unless the terminal refuses: painting never fails the program.
 void Terminal::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t count = write(output_, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EAGAIN) {
-      pollfd out = {output_, POLLOUT, 0};
-      poll(&out, 1, -1);
-      continue;
-    }
-    if (count <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
+  writeAll(output_, bytes);
 }
 
 }  // namespace kasso
