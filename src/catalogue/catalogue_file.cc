@@ -115,16 +115,18 @@ std::string readCatalogueField(CatalogueChannel& channel) {
   return unquotedValue(collectUnquoted(channel));
 }
 
-void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
-                   ProgramState& state) {
+int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                  ProgramState& state) {
   state.failureContext = "datei";
   closeCatalogue(channel);
   channel.openForReading(name);
   table.markAllEnded();
-  for (int row = 0; !catalogueAtEnd(channel); ++row) {
+  int row = 0;
+  for (; !catalogueAtEnd(channel); ++row) {
     if (row == FilmTable::kRows) raiseFailure(kTooManyRecords, "loadCatalogue");
     readRecord(channel, table[row]);
   }
+  return row;
 }
 
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table) {

@@ -22,9 +22,9 @@ bool catalogueAtEnd(CatalogueChannel& channel);
 std::string readCatalogueField(CatalogueChannel& channel);
 
 /// Fills the table from the file name and leaves the channel open for reading. Sets the
-/// failure context to "datei" before it opens.
-void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
-                   ProgramState& state);
+/// failure context to "datei" before it opens. Returns the number of records read.
+int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                  ProgramState& state);
 
 /// Writes the films of the table to the file name, all at once, and closes the channel.
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table);

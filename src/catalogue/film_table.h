@@ -6,6 +6,9 @@
 
 namespace kasso {
 
+/// The catalogue file when none is named.
+inline constexpr std::string_view kDefaultCatalogue = "kasso.dat";
+
 /// The title of a row that holds no film.
 inline constexpr std::string_view kEndMarker = "zz";
 
