@@ -130,24 +130,50 @@ void Terminal::flushPending() {
 
 // Waits up to timeoutMs (-1: without limit) for a byte or a signal; true when bytes came.
 bool Terminal::readInput(int timeoutMs) {
-  pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->fd(), POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) < 0) return false;  // interrupted: the caller looks again
-  if (fds[1].revents != 0) handleSignals();
-  if (fds[0].revents == 0) return false;
-  readBytes();
+  if (!pollInput(timeoutMs)) return false;
+  std::string bytes = readChunk();
+  std::vector<KeyEvent> keys;
+  decoder_.feed(bytes, keys);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
   return true;
 }
 
-void Terminal::readBytes() {
+std::string Terminal::waitForBytes(int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    present();
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      waitMs =
+          static_cast<int>(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now())
+                                                 .count()));
+    }
+    if (pollInput(waitMs)) {
+      std::string bytes = readChunk();
+      if (!bytes.empty()) return bytes;
+    } else if (waitMs == 0) {
+      return "";
+    }
+  }
+}
+
+// Waits as readInput does and acts on the signals; true when the input has bytes to read.
+bool Terminal::pollInput(int timeoutMs) {
+  pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->fd(), POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) < 0) return false;  // interrupted: the caller looks again
+  if (fds[1].revents != 0) handleSignals();
+  return fds[0].revents != 0;
+}
+
+std::string Terminal::readChunk() {
   char buffer[4096];
   ssize_t count = read(input_, buffer, sizeof buffer);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return "";
   // End of input or an error: the terminal is gone, as after a hang-up.
   if (count <= 0) throw TerminatingSignal{SIGHUP};
-  std::vector<KeyEvent> keys;
-  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), keys);
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
   lastByte_ = std::chrono::steady_clock::now();
+  return std::string(buffer, static_cast<std::size_t>(count));
 }
 
 void Terminal::handleSignals() {

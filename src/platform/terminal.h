@@ -4,7 +4,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -62,12 +64,20 @@ class Terminal : public KeySource {
   /// time.
   void leave(Exit exit);
 
+  /// The bytes of the next read from the terminal as they came, not decoded, for a look at
+  /// what the terminal sends; empty when none came within timeoutMs (-1: no limit). Presents
+  /// before it waits and acts on the signals as the key wait does.
+  std::string waitForBytes(int timeoutMs);
+  /// The terminal's own key sequences, as the key decoder reads them.
+  const std::vector<KeySequence>& keySequences() const { return description_.sequences; }
+
   std::optional<KeyEvent> nextKey() override;
   void waitForInput() override;
 
  private:
   bool readInput(int timeoutMs);
-  void readBytes();
+  bool pollInput(int timeoutMs);
+  std::string readChunk();
   void flushPending();
   void handleSignals();
   void checkSize();
