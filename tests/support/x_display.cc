@@ -13,21 +13,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "support/exec_arguments.h"
 #include "support/tmux_session.h"
 
-extern char** environ;
-
 namespace kasso::testing {
-namespace {
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (std::string& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-}  // namespace
 
 bool inPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -43,16 +32,7 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv,
                                const std::vector<std::string>& environment,
                                const std::vector<int>& keptOpen) {
   std::vector<std::string> arguments = argv;
-  std::vector<std::string> settings = environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view inherited(*entry);
-    bool replaced = false;
-    for (const std::string& setting : environment) {
-      replaced = replaced || inherited.substr(0, inherited.find('=') + 1) ==
-                                 setting.substr(0, setting.find('=') + 1);
-    }
-    if (!replaced) settings.emplace_back(inherited);
-  }
+  std::vector<std::string> settings = environmentWith(environment);
   std::vector<char*> argp = pointersTo(arguments);
   std::vector<char*> envp = pointersTo(settings);
 
