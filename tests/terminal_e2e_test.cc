@@ -1,7 +1,9 @@
 // The real binary in tmux: what a user sees and what the shell gets back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,21 +108,47 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
-// A signal from outside ends the run at once and gives the shell its terminal back.
+// A signal from outside ends the run at once and gives the shell its terminal back: its modes,
+// the cursor, the colours and autowrap. A crash signal ends it the same way, by the signal.
 class Signal : public ::testing::TestWithParam<int> {};
 
-TEST_P(Signal, RestoresTheTerminalAndEndsWithItsStatus) {
-  TmuxSession kasso(recordingTtyModes(onTheDemoCatalogue()));
+TEST_P(Signal, HandsTheTerminalBackAndEndsWithItsStatus) {
+  TmuxSession::Options options = recordingTtyModes(onTheDemoCatalogue("ulimit -c 0"));
+  options.after = "printf '%s\\n' " + repeated("w", 100) + "; " + options.after;
+  TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   EXPECT_NE(kasso.ttyModes(), fileBytes(kasso.directory() + "/before"));  // raw now
   kasso.signal(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 128 + GetParam());
   EXPECT_TRUE(ttyModesRestored(kasso));
-  EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // the last screen stays
-  EXPECT_EQ(kasso.cursor().second, 1);
+  EXPECT_TRUE(kasso.cursorShown());
+  const std::string pane = kasso.capture();
+  EXPECT_NE(pane.find("Version 3.3"), std::string::npos);  // the last screen stays
+  // The shell's line: from column 1 below the screen, wrapped at column 80, in plain colours.
+  const std::size_t row = pane.find(repeated("w", 80) + "\n" + repeated("w", 20) + "\n");
+  ASSERT_NE(row, std::string::npos) << pane;
+  const int line = static_cast<int>(std::count(pane.begin(), pane.begin() + row, '\n'));
+  const std::vector<std::vector<PaneCell>> cells = kasso.cells();
+  ASSERT_GT(cells.size(), static_cast<std::size_t>(line));
+  EXPECT_TRUE(std::all_of(
+      cells[line].begin(), cells[line].end(),
+      [](const PaneCell& cell) { return cell.foreground == 39 && cell.background == 49; }))
+      << "the shell's line is coloured: " << kasso.captureWithColours();
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOutside, Signal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+  const char* name = sigabbrev_np(info.param);
+  return name ? name : "RT" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, Signal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGPIPE, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+                                           SIGSYS, SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX),
+                         signalName);
+INSTANTIATE_TEST_SUITE_P(Crash, Signal,
+                         ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP),
+                         signalName);
 
 TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
   TmuxSession kasso(onTheDemoCatalogue("stty -g > before"));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "commands/check.h"
 #include "commands/export.h"
+#include "commands/import.h"
 #include "commands/print.h"
 
 namespace kasso {
@@ -14,6 +16,8 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // clang-format off
 constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
+    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
+    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
 };
 // clang-format on
@@ -143,15 +147,15 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
       ports.err << parsed.error << "\nTry 'kasso --help'.\n";
-      return kExitUsage;
+      return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Version:
       ports.out << kVersionLine;
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Keys:
-      return keys ? keys() : kExitUsage;
+      return keys ? keys() : exit_status::kUsage;
     case ParsedCommandLine::Action::Command:
       return parsed.command->run(parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
@@ -159,7 +163,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   }
   const std::optional<std::string> name =
       catalogueName(parsed.arguments.operand(0, kDefaultCatalogue), ports.err);
-  return name ? menu(*name) : kExitUsage;
+  return name ? menu(*name) : exit_status::kUsage;
 }
 
 }  // namespace kasso

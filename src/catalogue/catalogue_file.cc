@@ -141,6 +141,11 @@ void closeCatalogue(CatalogueChannel& channel) {
   if (channel.state() != CatalogueChannel::State::Closed) channel.close();
 }
 
+bool catalogueKeeps(std::string_view text) {
+  if (text.find_first_of(std::string_view("\0\x1A", 2)) != std::string_view::npos) return false;
+  return readsBackUnquoted(text) || text.find('"') == std::string_view::npos;
+}
+
 std::string catalogueFieldText(std::string_view text) {
   // A quoted field ends at the next double quote, so a text holding one cannot be quoted.
   if (readsBackUnquoted(text) || text.find('"') != std::string_view::npos) return std::string(text);

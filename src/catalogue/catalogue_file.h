@@ -32,6 +32,10 @@ void saveCatalogue(CatalogueChannel& channel, const std::string& name, const Fil
 /// Closes the channel if it is open.
 void closeCatalogue(CatalogueChannel& channel);
 
+/// Whether a text comes back unchanged from a save and a load. Not so for a text with a NUL
+/// or Ctrl-Z byte, nor for one with a double quote that would need quotes.
+bool catalogueKeeps(std::string_view text);
+
 /// A text as it is written in a record: quoted when it would not read back unchanged
 /// otherwise and quoting can carry it (it holds no double quote); else its bytes as held.
 std::string catalogueFieldText(std::string_view text);

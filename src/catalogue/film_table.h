@@ -55,6 +55,9 @@ struct ProgramState {
   bool maySave() const { return lastLoadFailed == "nein"; }
 };
 
+/// The order of titles: byte by byte as unsigned codes, a prefix first.
+bool titleBefore(std::string_view a, std::string_view b);
+
 /// Every text of the table and the state empty, pageNumber 0.
 void resetAll(FilmTable& table, ProgramState& state);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/exit_status.h"
+
 namespace kasso {
 namespace {
 
@@ -85,7 +87,7 @@ int showKeys(Screen& screen, Terminal& terminal) {
       if (reading.keys.empty()) escapes = 0;
       for (const KeyEvent& key : reading.keys) {
         escapes = key.isCharacter(27) ? escapes + 1 : 0;
-        if (escapes == 2) return 0;
+        if (escapes == 2) return exit_status::kDone;
       }
     }
   }

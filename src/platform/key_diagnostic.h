@@ -38,7 +38,7 @@ class KeyReader {
 std::string describeReading(const KeyReading& reading);
 
 /// `kasso --keys`: shows each key as kasso reads it until Esc is pressed twice in a row; the
-/// lines also go to standard error when it is no terminal, for a report. Returns 0.
+/// lines also go to standard error when it is no terminal, for a report.
 int showKeys(Screen& screen, Terminal& terminal);
 
 }  // namespace kasso
