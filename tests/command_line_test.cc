@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-x", "--help"}, Action::UsageError, "", {}, "unknown option '-x'"},
         ParseCase{{"a", "b"}, Action::UsageError, "", {}, "unexpected argument 'b'"},
         ParseCase{{"export", "a", "b"}, Action::UsageError, "export", {}, "kasso export: "},
+        ParseCase{{"--keys"}, Action::Keys, "", {}, ""},
+        ParseCase{{"--keys", "a.dat"}, Action::UsageError, "", {}, "unexpected argument 'a.dat'"},
+        ParseCase{{"export", "--keys"}, Action::UsageError, "export", {}, "unknown option"},
         // An option of one command is unknown to the others.
         ParseCase{{"--force"}, Action::UsageError, "", {}, "unknown option '--force'"}));
 

@@ -99,6 +99,7 @@ class TerminalStream {
 
   std::size_t escape(std::size_t at) {
     if (at + 1 >= pending_.size()) return 0;
+    if (pending_[at + 1] == '=' || pending_[at + 1] == '>') return 2;  // keypad modes
     if (pending_[at + 1] != '[') {
       violation(at, 2, "ESC that starts no CSI sequence");
       return 1;
@@ -139,8 +140,10 @@ class TerminalStream {
     } else if (sequence == "\x1b[?7h") {
       inRun_ = false;
     } else {
-      static constexpr std::array<std::string_view, 6> kOthers = {
-          "\x1b[0m", "\x1b[?25l", "\x1b[?25h", "\x1b[0 q", "\x1b[1 q", "\x1b[3 q"};
+      static constexpr std::array<std::string_view, 14> kOthers = {
+          "\x1b[0m",     "\x1b[?25l",   "\x1b[?25h",   "\x1b[0 q",    "\x1b[1 q",
+          "\x1b[3 q",    "\x1b[?1h",    "\x1b[?1l",    "\x1b[?1036s", "\x1b[?1039s",
+          "\x1b[?1036h", "\x1b[?1039h", "\x1b[?1036r", "\x1b[?1039r"};
       return std::find(kOthers.begin(), kOthers.end(), sequence) != kOthers.end() ||
              std::regex_match(sequence, kColours);
     }

@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x1b", "<Esc>"}, Case{std::string(1, '\0'), "<C-2>"}, Case{"\x7f", "<BS>"},
         Case{"\x08", "<BS>"}, Case{"\r", "<Enter>"}, Case{"\t", "<Tab>"}, Case{"\x03", "<C-c>"},
         Case{"\x1a", "<C-z>"}, Case{"\x1c\x1d\x1e\x1f", "<x1c> <x1d> <x1e> <x1f>"},
-        Case{"\x1b\r", "<Esc> <Enter>"}, Case{"\x1b\x1b", "<Esc> <Esc>"},
-        Case{"\x1b\x1b[A", "<Esc> <Up>"},
+        Case{"\x1b\x1b", "<Esc> <Esc>"},
         // UTF-8 to code page 437; what it lacks is dropped
         Case{"\xc3\xa4", "<x84>"}, Case{"\xc3\x9f", "<xe1>"}, Case{"\xe2\x96\x88", "<xdb>"},
         Case{"\xe2\x82\xac", ""}, Case{"\xe2\x99\xa5", ""}, Case{"\xf0\x9f\x98\x80", ""},
@@ -86,15 +85,90 @@ INSTANTIATE_TEST_SUITE_P(
         // mixed
         Case{"n42\r\x1b[A\x1bx", "n 4 2 <Enter> <Up> <A-x>"}));
 
+// Alt as an ESC before the key's own bytes (xterm with metaSendsEscape, the rxvt family, st,
+// VTE): Alt with a key that has no PC code is no key, and never an Esc.
+INSTANTIATE_TEST_SUITE_P(
+    AltPrefix, DecodeTest,
+    ::testing::Values(Case{"\x1b\x1b[D", ""}, Case{"\x1b\x1b[7~", ""}, Case{"\x1b\x1bOd", ""},
+                      Case{"\x1b\x1b[A", ""}, Case{"\x1b\x1b[11~", "<A-F1>"},
+                      Case{"\x1b\x1b[24^", "<A-F12>"}, Case{"\x1b\x1bOP", "<A-F1>"},
+                      Case{"\x1b\x1bOq", "<A-1>"}, Case{"\x1b\r", ""}, Case{"\x1b\t", ""},
+                      Case{"\x1b\x7f", ""}, Case{"\x1b\x03", ""},
+                      Case{"\x1b\xc3\xa4"
+                           "a",
+                           "a"},
+                      Case{"\x1b\x1b\x1b", "<Esc> <Esc> <Esc>"}, Case{"\x1b\x1bx", "<Esc> <A-x>"},
+                      Case{"\x1b\x1bO", "<Esc> <A-o>"}, Case{"\x1b\x1b[D\x1b[D", "<Left>"}));
+
+// rxvt-unicode: Shift and Ctrl arrows with lower-case finals, the '$' (Shift), '^' (Ctrl) and
+// '@' (both) suffixes, and Shift+F3 to Shift+F10 as the vt220's F13-F20. Shift+F1 and F11
+// send the same bytes, as do Shift+F2 and F12.
+INSTANTIATE_TEST_SUITE_P(Rxvt, DecodeTest,
+                         ::testing::Values(Case{"\x1b[a", "<Up>"}, Case{"\x1b[d", "<Left>"},
+                                           Case{"\x1b[c", "<Right>"}, Case{"\x1bOd", "<C-Left>"},
+                                           Case{"\x1bOc", "<C-Right>"}, Case{"\x1bOa", ""},
+                                           Case{"\x1b[7^", "<C-Home>"}, Case{"\x1b[8^", "<C-End>"},
+                                           Case{"\x1b[7$", "<Home>"}, Case{"\x1b[8$", "<End>"},
+                                           Case{"\x1b[7@", "<C-Home>"}, Case{"\x1b[5^", "<C-PgUp>"},
+                                           Case{"\x1b[6^", "<C-PgDn>"}, Case{"\x1b[3$", "<Del>"},
+                                           Case{"\x1b[2$", "<Ins>"}, Case{"\x1b[3^", ""},
+                                           Case{"\x1b[11^", "<C-F1>"}, Case{"\x1b[21^", "<C-F10>"},
+                                           Case{"\x1b[25~", "<S-F3>"}, Case{"\x1b[29~", "<S-F6>"},
+                                           Case{"\x1b[34~", "<S-F10>"}, Case{"\x1b[23$", "<S-F11>"},
+                                           Case{"\x1b[24$", "<S-F12>"}, Case{"\x1b[24^", "<C-F12>"},
+                                           Case{"\x1b[25^", "<C-F3>"}, Case{"\x1b[34@", "<C-F10>"},
+                                           Case{"\x1b[23~", "<F11>"}, Case{"\x1b[1;2$", ""},
+                                           Case{"\x1b[27~", ""}));
+
+// st outside keypad transmit mode (in it, st sends xterm's sequences).
+INSTANTIATE_TEST_SUITE_P(St, DecodeTest,
+                         ::testing::Values(Case{"\x1b[P", "<Del>"}, Case{"\x1b[4h", "<Ins>"},
+                                           Case{"\x1b[4l", "<Ins>"}, Case{"\x1b[J", "<C-End>"},
+                                           Case{"\x1b[K", "<End>"}, Case{"\x1b[2J", "<Home>"},
+                                           Case{"\x1b[2K", "<Del>"}, Case{"\x1b[M", ""},
+                                           Case{"\x1b[L", ""}, Case{"\x1b[3J", ""}));
+
+// xterm's keypad in application mode (keypad transmit mode with Num Lock on) types its
+// characters; without metaSendsEscape Alt+X is the UTF-8 of a character code page 437 lacks.
+INSTANTIATE_TEST_SUITE_P(Xterm, DecodeTest,
+                         ::testing::Values(Case{"\x1bOq", "1"}, Case{"\x1bOp", "0"},
+                                           Case{"\x1bOy", "9"}, Case{"\x1bOn", "."},
+                                           Case{"\x1bOk", "+"}, Case{"\x1bOm", "-"},
+                                           Case{"\x1bOj", "*"}, Case{"\x1bOo", "/"},
+                                           Case{"\x1bOM", "<Enter>"}, Case{"\xc3\xb8", ""},
+                                           Case{"\x1b[1;3D", ""}, Case{"\x1b[3;2~", "<Del>"}));
+
+struct DescribedCase {
+  std::vector<KeySequence> described;
+  std::string bytes;
+  std::string keys;
+};
+
+// The terminal's own description wins where it reads bytes otherwise; the rest stays.
+TEST(KeyDecoder, TakesTheTerminalsOwnSequencesFirst) {
+  const std::vector<DescribedCase> cases = {
+      {{{"\x1b[P", scan::kF1}}, "\x1b[P\x1b[3~", "<F1> <Del>"},
+      {{{"\x1b[H", 0}}, "\x1b[H\x1b[F", "<End>"},
+      {{{"\x1b[2$", scan::kIns}, {"\x1bOw", scan::kHome}}, "\x1b[2$\x1bOw", "<Ins> <Home>"},
+      {{{"\x1b[11~", scan::kF1}}, "\x1b\x1b[11~", "<A-F1>"},
+      {{{"\x1b\t", scan::kShiftTab}}, "\x1b\t\x1b\r", "<S-Tab>"},
+      {{{"\x1b[[B", scan::kF10}}, "\x1b[[B\x1b[[C", "<F10> <F3>"},
+  };
+  for (const DescribedCase& c : cases) {
+    EXPECT_EQ(toString(decodeKeys(c.bytes, c.described)), c.keys)
+        << ::testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(KeyDecoder, PutsTogetherSequencesSplitOverReads) {
-  const std::string bytes = "\x1b[15;2~\xc3\xa4\x1bOA";
+  const std::string bytes = "\x1b[15;2~\xc3\xa4\x1bOA\x1b\x1b[11~\x1b[7$\x1b\x1b[D";
   for (std::size_t split = 0; split <= bytes.size(); ++split) {
     KeyDecoder decoder;
     std::vector<KeyEvent> keys;
     decoder.feed(bytes.substr(0, split), keys);
     decoder.feed(bytes.substr(split), keys);
     EXPECT_FALSE(decoder.hasPending());
-    EXPECT_EQ(toString(keys), "<S-F5> <x84> <Up>") << "split at " << split;
+    EXPECT_EQ(toString(keys), "<S-F5> <x84> <Up> <A-F1> <Home>") << "split at " << split;
   }
 }
 

@@ -98,6 +98,9 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   kasso.resize(25, 79);
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
   EXPECT_EQ(kasso.capture().find("Version"), std::string::npos);
+  const PaneCell first = kasso.cells().at(0).at(0);
+  EXPECT_EQ(first.foreground, 37);  // white on black, as the screens
+  EXPECT_EQ(first.background, 40);
   kasso.resize(20, 40);
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cel"));
   kasso.sendKeys("N");  // keys still count while the window is too small

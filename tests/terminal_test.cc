@@ -99,14 +99,17 @@ class TerminalTest : public ::testing::Test {
 
 TEST_F(TerminalTest, RawModeWhileEnteredAndTheModesAsFoundAfterwards) {
   {
-    Terminal terminal(slave, slave, screen);
+    Terminal terminal(slave, slave, screen, TerminalKeys{{}, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"});
     ASSERT_TRUE(terminal.enter());
     termios raw{};
     tcgetattr(slave, &raw);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
     EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    // Keypad transmit mode from the description, and xterm's Alt as ESC, saved first.
+    EXPECT_EQ(output(), "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h");
   }  // left by the destructor
+  EXPECT_TRUE(output().ends_with("\x1b[?1l\x1b>\x1b[?1036r\x1b[?1039r\r\n"));
   termios after{};
   tcgetattr(slave, &after);
   EXPECT_EQ(after.c_lflag, original.c_lflag);
@@ -130,6 +133,7 @@ TEST_F(TerminalTest, KeysInTheOrderTypedAndALoneEscAfterItsPause) {
 TEST_F(TerminalTest, PaintsBeforeWaitingAndLeavesTheCursorAtTheScreensCursor) {
   Terminal terminal(slave, slave, screen);
   ASSERT_TRUE(terminal.enter());
+  output();  // the keyboard's modes
   screen.locate(3, 3);
   screen.printLine("Auf Wiedersehen...");
   type("q");
@@ -141,7 +145,7 @@ TEST_F(TerminalTest, PaintsBeforeWaitingAndLeavesTheCursorAtTheScreensCursor) {
   EXPECT_NE(frame.find("Auf Wiedersehen..."), std::string::npos);
   EXPECT_NE(frame.find("\x1b[?7l"), std::string::npos);
   terminal.leave(Terminal::Exit::AtCursor);
-  EXPECT_EQ(output(), "\x1b[4;1H\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[4;1H\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1039r");
 }
 
 TEST_F(TerminalTest, TooSmallShowsTheNoticeUntilLargeEnoughThenRepaintsAll) {

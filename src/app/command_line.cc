@@ -77,7 +77,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
     parsed.command = spec;
     words = words.subspan(1);
   }
-  bool optionsEnded = false, help = false, version = false;
+  bool optionsEnded = false, help = false, version = false, keys = false;
   for (std::string_view word : words) {
     if (optionsEnded || word.size() < 2 || word.front() != '-') {
       parsed.arguments.operands.emplace_back(word);
@@ -87,6 +87,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
       help = true;
     } else if (word == "-V" || word == "--version") {
       version = true;
+    } else if (word == "--keys" && !spec) {
+      keys = true;
     } else if (spec && spec->takes(word)) {
       parsed.arguments.options.emplace(word);
     } else {
@@ -96,6 +98,13 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
   if (help) parsed.action = ParsedCommandLine::Action::Help;
   if (version && !help) parsed.action = ParsedCommandLine::Action::Version;
   if (help || version) return parsed;
+  if (keys) {
+    if (!parsed.arguments.operands.empty())
+      return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
+                                     "' (usage: kasso --keys)");
+    parsed.action = ParsedCommandLine::Action::Keys;
+    return parsed;
+  }
   const std::size_t fewest = spec ? spec->minOperands : 0, most = spec ? spec->maxOperands : 1;
   const std::size_t count = parsed.arguments.operands.size();
   if (count < fewest || count > most)
@@ -123,6 +132,8 @@ std::string usageText() {
       "Options:\n"
       "  -h, --help     show this text and exit\n"
       "  -V, --version  show the version and exit\n"
+      "  --keys         show each key as kasso reads it (name, PC code, bytes) until Esc\n"
+      "                 is pressed twice\n"
       "  --             end the options; the words after it are arguments\n"
       "\n"
       "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
@@ -131,7 +142,7 @@ std::string usageText() {
 }
 
 int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
-                   const MenuProgram& menu) {
+                   const MenuProgram& menu, const KeysProgram& keys) {
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
@@ -143,6 +154,8 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
     case ParsedCommandLine::Action::Version:
       ports.out << kVersionLine;
       return exit_status::kDone;
+    case ParsedCommandLine::Action::Keys:
+      return keys ? keys() : exit_status::kUsage;
     case ParsedCommandLine::Action::Command:
       return parsed.command->run(parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:

@@ -31,7 +31,7 @@ std::span<const CommandSpec> commandTable();
 
 /// What the words after the program's name ask for.
 struct ParsedCommandLine {
-  enum class Action { Menu, Help, Version, Command, UsageError };
+  enum class Action { Menu, Help, Version, Keys, Command, UsageError };
   Action action = Action::Menu;
   const CommandSpec* command = nullptr;  ///< for Command, and for a UsageError inside one
   CommandArguments arguments;            ///< for Menu: the catalogue as its one operand
@@ -46,8 +46,11 @@ std::string usageText();
 /// The menu program on a catalogue file (a code page 437 name); returns the exit status.
 using MenuProgram = std::function<int(const std::string& catalogueFile)>;
 
+/// The key diagnostic on the terminal (--keys); returns the exit status.
+using KeysProgram = std::function<int()>;
+
 /// Parses the words, then runs what they ask for and returns the exit status.
 int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
-                   const MenuProgram& menu);
+                   const MenuProgram& menu, const KeysProgram& keys = {});
 
 }  // namespace kasso

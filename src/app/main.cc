@@ -10,6 +10,7 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/key_diagnostic.h"
 #include "platform/posix_file_system.h"
 #include "platform/printer_device.h"
 #include "platform/terminal_session.h"
@@ -43,9 +44,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
-  return kasso::runCommandLine(words, ports, [](const std::string& catalogueFile) {
-    return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-      return kasso::runKasso(catalogueFile, screen, terminal);
-    });
-  });
+  return kasso::runCommandLine(
+      words, ports,
+      [](const std::string& catalogueFile) {
+        return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
+          return kasso::runKasso(catalogueFile, screen, terminal);
+        });
+      },
+      [] { return kasso::runInTerminal(kasso::showKeys); });
 }

@@ -24,19 +24,35 @@ Modifiers modifiersOf(int parameter) {
   return {(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
 }
 
+// The rxvt family's modifier suffix in place of '~': '$' Shift, '^' Ctrl, '@' both.
+Modifiers suffixModifiers(char final) {
+  return {final == '$' || final == '@', false, final == '^' || final == '@'};
+}
+
 struct FunctionKeys {
   std::uint8_t f1;   // F1-F10 follow it
   std::uint8_t f11;  // F12 follows it
 };
 
+constexpr std::array<FunctionKeys, 4> kFunctionKeys = {{{scan::kF1, scan::kF11},
+                                                        {scan::kShiftF1, scan::kShiftF11},
+                                                        {scan::kCtrlF1, scan::kCtrlF11},
+                                                        {scan::kAltF1, scan::kAltF11}}};
+
 // F1-F12 with a modifier; the PC gives Alt precedence over Ctrl, and Ctrl over Shift.
 std::uint8_t functionScanCode(int number, Modifiers mods) {
   if (number < 1 || number > 12) return 0;
-  FunctionKeys keys = mods.alt     ? FunctionKeys{scan::kAltF1, scan::kAltF11}
-                      : mods.ctrl  ? FunctionKeys{scan::kCtrlF1, scan::kCtrlF11}
-                      : mods.shift ? FunctionKeys{scan::kShiftF1, scan::kShiftF11}
-                                   : FunctionKeys{scan::kF1, scan::kF11};
+  const FunctionKeys& keys = kFunctionKeys[mods.alt ? 3 : mods.ctrl ? 2 : mods.shift ? 1 : 0];
   return static_cast<std::uint8_t>(number <= 10 ? keys.f1 + number - 1 : keys.f11 + number - 11);
+}
+
+// The number (1-12) of a function key's scan code with any modifier, or 0.
+int functionNumber(std::uint8_t scanCode) {
+  for (const FunctionKeys& keys : kFunctionKeys) {
+    if (scanCode >= keys.f1 && scanCode < keys.f1 + 10) return scanCode - keys.f1 + 1;
+    if (scanCode == keys.f11 || scanCode == keys.f11 + 1) return scanCode - keys.f11 + 11;
+  }
+  return 0;
 }
 
 struct NavigationKey {
@@ -83,10 +99,18 @@ std::optional<std::vector<int>> numbersOf(std::string_view parameters) {
 
 struct Decoded {
   Named key;
-  int function = 0;  // 1-12 for Named::Function
+  int function = 0;      // 1-12 for Named::Function
+  bool shifted = false;  // the sequence itself stands for Shift with the key
 };
 
-// The key of "ESC [ n ~": the vt220 numbers of xterm, tmux and rxvt.
+std::uint8_t scanCodeOf(Decoded decoded, Modifiers mods) {
+  mods.shift = mods.shift || decoded.shifted;
+  if (decoded.key == Named::Function) return functionScanCode(decoded.function, mods);
+  return navigationScanCode(decoded.key, mods);
+}
+
+// The key of "ESC [ n ~": the vt220 numbers of xterm, tmux and rxvt. The vt220's F13-F20
+// (25-34) are what the rxvt family sends for Shift+F3 to Shift+F10.
 std::optional<Decoded> tildeKey(int number) {
   switch (number) {
     case 1:
@@ -109,6 +133,9 @@ std::optional<Decoded> tildeKey(int number) {
   if (number >= 11 && number <= 15) return Decoded{Named::Function, number - 10};
   if (number >= 17 && number <= 21) return Decoded{Named::Function, number - 11};
   if (number == 23 || number == 24) return Decoded{Named::Function, number - 12};
+  if (number == 25 || number == 26) return Decoded{Named::Function, number - 22, true};
+  if (number == 28 || number == 29) return Decoded{Named::Function, number - 23, true};
+  if (number >= 31 && number <= 34) return Decoded{Named::Function, number - 24, true};
   return std::nullopt;
 }
 
@@ -137,41 +164,117 @@ std::optional<Decoded> letterKey(char final) {
   }
 }
 
-std::uint8_t scanCodeOf(Decoded decoded, Modifiers mods) {
-  if (decoded.key == Named::Function) return functionScanCode(decoded.function, mods);
-  return navigationScanCode(decoded.key, mods);
+// The rxvt family's cursor keys with a lower-case final: Shift with "ESC [ a", Ctrl with
+// "ESC O a".
+std::optional<Decoded> lowerCaseArrow(char final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return letterKey(static_cast<char>(final - 'a' + 'A'));
 }
 
-// A whole CSI or SS3 sequence to its scan code, or 0 for a key that is not known.
-std::uint8_t sequenceScanCode(std::string_view parameters, char final, bool ss3) {
-  std::optional<std::vector<int>> numbers = numbersOf(parameters);
-  if (!numbers || numbers->size() > 2) return 0;
-  int modifier = numbers->size() == 2 ? (*numbers)[1] : 1;
-  if (final == '~') {
-    if (ss3 || numbers->empty()) return 0;
-    std::optional<Decoded> decoded = tildeKey((*numbers)[0]);
-    return decoded ? scanCodeOf(*decoded, modifiersOf(modifier)) : 0;
-  }
-  if (numbers->size() == 1) {
-    // "ESC O 2 P" (older xterm) carries the modifier alone; "ESC [ 1 A" none.
-    if (ss3) {
-      modifier = (*numbers)[0];
-    } else if ((*numbers)[0] != 1) {
-      return 0;
+struct StForm {
+  std::string_view parameters;
+  char final;
+  Named key;
+  Modifiers mods;
+};
+
+// What st sends for the editing keys outside keypad transmit mode.
+constexpr std::array<StForm, 9> kStForms = {{
+    {"", 'P', Named::Del, {}},
+    {"4", 'h', Named::Ins, {}},
+    {"4", 'l', Named::Ins, {true, false, false}},
+    {"", 'J', Named::End, {false, false, true}},
+    {"", 'K', Named::End, {true, false, false}},
+    {"2", 'J', Named::Home, {true, false, false}},
+    {"2", 'K', Named::Del, {true, false, false}},
+    {"", 'M', Named::Del, {false, false, true}},
+    {"", 'L', Named::Ins, {false, false, true}},
+}};
+
+// The keypad in application mode: "ESC O p" to "ESC O y" are its digits.
+constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxyMX";
+constexpr std::string_view kKeypadCharacters = "*+,-./0123456789\r=";
+
+using Key = std::optional<KeyEvent>;  // nothing: a sequence of no reported key
+
+Key extendedKey(std::uint8_t scanCode) {
+  return scanCode != 0 ? Key{KeyEvent::extended(scanCode)} : std::nullopt;
+}
+
+Key ss3Key(const std::vector<int>& numbers, char final) {
+  if (numbers.empty()) {
+    if (std::optional<Decoded> arrow = lowerCaseArrow(final)) {
+      return extendedKey(scanCodeOf(*arrow, {false, false, true}));
     }
-  } else if (numbers->size() == 2 && (*numbers)[0] != 1) {
-    return 0;
+    if (std::size_t at = kKeypadFinals.find(final); at != std::string_view::npos) {
+      return KeyEvent::character(static_cast<std::uint8_t>(kKeypadCharacters[at]));
+    }
   }
-  if (final == 'Z' && !ss3) return scan::kShiftTab;
+  // "ESC O 2 P" (older xterm) carries the modifier alone.
+  if (numbers.size() > 1) return std::nullopt;
   std::optional<Decoded> decoded = letterKey(final);
-  return decoded ? scanCodeOf(*decoded, modifiersOf(modifier)) : 0;
+  return decoded ? extendedKey(scanCodeOf(*decoded, modifiersOf(numbers.empty() ? 1 : numbers[0])))
+                 : std::nullopt;
 }
 
-void addExtended(std::uint8_t scanCode, std::vector<KeyEvent>& keys) {
-  if (scanCode != 0) keys.push_back(KeyEvent::extended(scanCode));
+Key csiTildeKey(const std::vector<int>& numbers, char final) {
+  if (numbers.empty() || (final != '~' && numbers.size() != 1)) return std::nullopt;
+  std::optional<Decoded> decoded = tildeKey(numbers[0]);
+  Modifiers mods =
+      final == '~' ? modifiersOf(numbers.size() == 2 ? numbers[1] : 1) : suffixModifiers(final);
+  return decoded ? extendedKey(scanCodeOf(*decoded, mods)) : std::nullopt;
+}
+
+Key csiKey(std::string_view parameters, const std::vector<int>& numbers, char final) {
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    return csiTildeKey(numbers, final);
+  }
+  for (const StForm& form : kStForms) {
+    if (form.parameters == parameters && form.final == final) {
+      return extendedKey(navigationScanCode(form.key, form.mods));
+    }
+  }
+  if (numbers.empty() && final == 'Z') return KeyEvent::extended(scan::kShiftTab);
+  if (numbers.empty()) {
+    if (std::optional<Decoded> arrow = lowerCaseArrow(final)) {
+      return extendedKey(scanCodeOf(*arrow, {true, false, false}));
+    }
+  }
+  // "ESC [ 1 A" carries no modifier, "ESC [ 1 ; 5 A" Ctrl.
+  if (!numbers.empty() && numbers[0] != 1) return std::nullopt;
+  std::optional<Decoded> decoded = letterKey(final);
+  return decoded
+             ? extendedKey(scanCodeOf(*decoded, modifiersOf(numbers.size() == 2 ? numbers[1] : 1)))
+             : std::nullopt;
+}
+
+// A whole CSI or SS3 sequence to its key, or nothing for a key that is not known.
+Key sequenceKey(std::string_view parameters, char final, bool ss3) {
+  std::optional<std::vector<int>> numbers = numbersOf(parameters);
+  if (!numbers || numbers->size() > 2) return std::nullopt;
+  return ss3 ? ss3Key(*numbers, final) : csiKey(parameters, *numbers, final);
+}
+
+// Alt with a key: a function key keeps its number, a character key is Alt with it; any other
+// key (the cursor block, Shift+Tab, Enter) has no PC code with Alt.
+Key withAlt(Key key) {
+  if (!key) return std::nullopt;
+  if (key->kind == KeyEvent::Kind::Character) {
+    return extendedKey(altKeyScanCode(static_cast<char>(key->code)));
+  }
+  int number = functionNumber(key->code);
+  return number != 0 ? extendedKey(functionScanCode(number, {false, true, false})) : std::nullopt;
+}
+
+void add(Key key, std::vector<KeyEvent>& keys) {
+  if (key) keys.push_back(*key);
 }
 
 }  // namespace
+
+KeyDecoder::KeyDecoder(const std::vector<KeySequence>& described) {
+  for (const KeySequence& sequence : described) described_[sequence.bytes] = sequence.scanCode;
+}
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& keys) {
   for (char byte : bytes) feedByte(static_cast<unsigned char>(byte), keys);
@@ -184,6 +287,9 @@ void KeyDecoder::feedByte(unsigned char byte, std::vector<KeyEvent>& keys) {
       return;
     case State::Escape:
       escape(byte, keys);
+      return;
+    case State::AltEscape:
+      altEscape(byte, keys);
       return;
     case State::Csi:
     case State::Ss3:
@@ -213,19 +319,39 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& keys) {
   // Any other byte cannot start a UTF-8 character and is dropped.
 }
 
+// ESC and the byte after it: a sequence, or Alt with the key of that byte.
 void KeyDecoder::escape(unsigned char byte, std::vector<KeyEvent>& keys) {
   reset();
-  if (byte == '[') {
+  if (auto described = described_.find(std::string{'\x1b', static_cast<char>(byte)});
+      described != described_.end()) {
+    add(extendedKey(described->second), keys);
+  } else if (byte == '[') {
     state_ = State::Csi;
   } else if (byte == 'O') {
     state_ = State::Ss3;
+  } else if (byte == kEsc) {
+    state_ = State::AltEscape;
   } else if (byte >= 0x20 && byte < 0x7F) {
-    addExtended(altKeyScanCode(static_cast<char>(byte)), keys);
-  } else {
-    // Esc followed at once by a control key or another ESC: two keys.
-    keys.push_back(KeyEvent::character(kEsc));
+    add(extendedKey(altKeyScanCode(static_cast<char>(byte))), keys);
+  } else if (byte >= 0x80) {
+    // Alt with a character beyond ASCII has no PC code: the character is swallowed whole.
     ground(byte, keys);
+    alt_ = state_ == State::Utf8;
   }
+  // Alt with Enter, Tab, Backspace or a Ctrl key has no PC code either.
+}
+
+// ESC ESC: Alt with a key whose own sequence follows, or two Esc keys.
+void KeyDecoder::altEscape(unsigned char byte, std::vector<KeyEvent>& keys) {
+  if (byte == '[' || byte == 'O') {
+    reset();
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+    alt_ = true;
+    return;
+  }
+  keys.push_back(KeyEvent::character(kEsc));
+  state_ = State::Escape;
+  escape(byte, keys);
 }
 
 void KeyDecoder::sequence(unsigned char byte, std::vector<KeyEvent>& keys) {
@@ -236,15 +362,17 @@ void KeyDecoder::sequence(unsigned char byte, std::vector<KeyEvent>& keys) {
     return;
   }
   if (state_ == State::LinuxFunction) {
-    reset();
-    if (byte >= 'A' && byte <= 'E') addExtended(functionScanCode(byte - 'A' + 1, {}), keys);
+    finish(static_cast<char>(byte), keys);
     return;
   }
   if (state_ == State::Csi && byte == '[' && parameters_.empty()) {
     state_ = State::LinuxFunction;  // the Linux console's F1-F5: ESC [ [ A
     return;
   }
-  if (byte < 0x40) {
+  // The rxvt family's "ESC [ 7 $" (Shift+Home) ends in '$', elsewhere an intermediate byte.
+  bool rxvtShift = byte == '$' && state_ == State::Csi && !parameters_.empty() &&
+                   parameters_.find_first_not_of("0123456789") == std::string::npos;
+  if (byte < 0x40 && !rxvtShift) {
     if (parameters_.size() < kMaxParameters) {
       parameters_ += static_cast<char>(byte);
     } else {
@@ -256,7 +384,22 @@ void KeyDecoder::sequence(unsigned char byte, std::vector<KeyEvent>& keys) {
 }
 
 void KeyDecoder::finish(char final, std::vector<KeyEvent>& keys) {
-  if (!overlong_) addExtended(sequenceScanCode(parameters_, final, state_ == State::Ss3), keys);
+  if (!overlong_) {
+    std::string bytes = state_ == State::Ss3             ? "\x1bO"
+                        : state_ == State::LinuxFunction ? "\x1b[["
+                                                         : "\x1b[";
+    bytes += parameters_;
+    bytes += final;
+    Key key;
+    if (auto described = described_.find(bytes); described != described_.end()) {
+      key = extendedKey(described->second);
+    } else if (state_ == State::LinuxFunction) {
+      if (final >= 'A' && final <= 'E') key = extendedKey(functionScanCode(final - 'A' + 1, {}));
+    } else {
+      key = sequenceKey(parameters_, final, state_ == State::Ss3);
+    }
+    add(alt_ ? withAlt(key) : key, keys);
+  }
   reset();
 }
 
@@ -270,15 +413,18 @@ void KeyDecoder::utf8(unsigned char byte, std::vector<KeyEvent>& keys) {
   if (--utf8Missing_ > 0) return;
   int code = cp437FromCodePoint(codePoint_);
   // The picture glyphs of the control codes would type as Ctrl keys; they are dropped too.
-  if (code >= 0x20) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(code)));
+  if (code >= 0x20 && !alt_) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(code)));
   reset();
 }
 
 void KeyDecoder::flushPending(std::vector<KeyEvent>& keys) {
   if (state_ == State::Escape) keys.push_back(KeyEvent::character(kEsc));
+  if (state_ == State::AltEscape) keys.insert(keys.end(), 2, KeyEvent::character(kEsc));
   // ESC O is also what Alt+Shift+O sends; with nothing after it, it was that key.
-  if (state_ == State::Ss3 && parameters_.empty())
+  if (state_ == State::Ss3 && parameters_.empty()) {
+    if (alt_) keys.push_back(KeyEvent::character(kEsc));
     keys.push_back(KeyEvent::extended(altLetterScanCode('O')));
+  }
   reset();
 }
 
@@ -286,12 +432,14 @@ void KeyDecoder::reset() {
   state_ = State::Ground;
   parameters_.clear();
   overlong_ = false;
+  alt_ = false;
   codePoint_ = 0;
   utf8Missing_ = 0;
 }
 
-std::vector<KeyEvent> decodeKeys(std::string_view bytes) {
-  KeyDecoder decoder;
+std::vector<KeyEvent> decodeKeys(std::string_view bytes,
+                                 const std::vector<KeySequence>& described) {
+  KeyDecoder decoder(described);
   std::vector<KeyEvent> keys;
   decoder.feed(bytes, keys);
   decoder.flushPending(keys);

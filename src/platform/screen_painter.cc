@@ -138,7 +138,8 @@ std::string ScreenPainter::handBack() {
 }
 
 std::string ScreenPainter::notice(std::string_view text) {
-  std::string out(kResetColours);
+  // White on black like the screens, the cleared cells around the text as well.
+  std::string out = attributeSequence(0x07);
   out += kHideCursor;
   out += kAutowrapOff;
   out += kClear;

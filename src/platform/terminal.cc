@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kasso {
@@ -15,6 +16,12 @@ namespace {
 
 constexpr std::string_view kTooSmall =
     "kasso needs at least 80x25 cells: please enlarge the window";
+
+// xterm's metaSendsEscape and altSendsEscape: Alt+X sends ESC x, not the character with the
+// eighth bit. The modes as they were are saved first and restored at the end; terminals
+// without them ignore both.
+constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+constexpr std::string_view kAltSendsEscapeRestored = "\x1b[?1036r\x1b[?1039r";
 
 }  // namespace
 
@@ -26,8 +33,13 @@ std::optional<TerminalSize> terminalSize(int fd) {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-Terminal::Terminal(int input, int output, const Screen& screen)
-    : input_(input), output_(output), screen_(screen), modes_(input, output) {}
+Terminal::Terminal(int input, int output, const Screen& screen, TerminalKeys keys)
+    : input_(input),
+      output_(output),
+      screen_(screen),
+      modes_(input, output),
+      description_(std::move(keys)),
+      decoder_(description_.sequences) {}
 
 Terminal::~Terminal() {
   leave(Exit::BelowScreen);
@@ -37,6 +49,8 @@ bool Terminal::enter() {
   if (!modes_.save()) return false;
   // Every mode switched on for the program's time goes here, with the bytes that undo it.
   modes_.add({}, ScreenPainter::handBack());
+  modes_.add(description_.keypadOn + std::string(kAltSendsEscapeOn),
+             description_.keypadOff + std::string(kAltSendsEscapeRestored));
   std::vector<int> caught = {SIGWINCH, SIGTSTP, SIGCONT};
   for (int signal : endingSignals()) caught.push_back(signal);
   signals_ = std::make_unique<SignalPipe>(caught);
@@ -116,24 +130,50 @@ void Terminal::flushPending() {
 
 // Waits up to timeoutMs (-1: without limit) for a byte or a signal; true when bytes came.
 bool Terminal::readInput(int timeoutMs) {
-  pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->fd(), POLLIN, 0}};
-  if (poll(fds, 2, timeoutMs) < 0) return false;  // interrupted: the caller looks again
-  if (fds[1].revents != 0) handleSignals();
-  if (fds[0].revents == 0) return false;
-  readBytes();
+  if (!pollInput(timeoutMs)) return false;
+  std::string bytes = readChunk();
+  std::vector<KeyEvent> keys;
+  decoder_.feed(bytes, keys);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
   return true;
 }
 
-void Terminal::readBytes() {
+std::string Terminal::waitForBytes(int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    present();
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      waitMs =
+          static_cast<int>(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now())
+                                                 .count()));
+    }
+    if (pollInput(waitMs)) {
+      std::string bytes = readChunk();
+      if (!bytes.empty()) return bytes;
+    } else if (waitMs == 0) {
+      return "";
+    }
+  }
+}
+
+// Waits as readInput does and acts on the signals; true when the input has bytes to read.
+bool Terminal::pollInput(int timeoutMs) {
+  pollfd fds[2] = {{input_, POLLIN, 0}, {signals_->fd(), POLLIN, 0}};
+  if (poll(fds, 2, timeoutMs) < 0) return false;  // interrupted: the caller looks again
+  if (fds[1].revents != 0) handleSignals();
+  return fds[0].revents != 0;
+}
+
+std::string Terminal::readChunk() {
   char buffer[4096];
   ssize_t count = read(input_, buffer, sizeof buffer);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return "";
   // End of input or an error: the terminal is gone, as after a hang-up.
   if (count <= 0) throw TerminatingSignal{SIGHUP};
-  std::vector<KeyEvent> keys;
-  decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(count)), keys);
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
   lastByte_ = std::chrono::steady_clock::now();
+  return std::string(buffer, static_cast<std::size_t>(count));
 }
 
 void Terminal::handleSignals() {

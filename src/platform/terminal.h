@@ -4,7 +4,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -12,6 +14,7 @@
 #include "platform/key_decoder.h"
 #include "platform/screen_painter.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_keys.h"
 #include "platform/terminal_modes.h"
 
 namespace kasso {
@@ -41,7 +44,8 @@ class Terminal : public KeySource {
  public:
   enum class Exit { AtCursor, BelowScreen };
 
-  Terminal(int input, int output, const Screen& screen);
+  /// The keys are read by the terminal's own description where it has one.
+  Terminal(int input, int output, const Screen& screen, TerminalKeys keys = {});
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -60,12 +64,20 @@ class Terminal : public KeySource {
   /// time.
   void leave(Exit exit);
 
+  /// The bytes of the next read from the terminal as they came, not decoded, for a look at
+  /// what the terminal sends; empty when none came within timeoutMs (-1: no limit). Presents
+  /// before it waits and acts on the signals as the key wait does.
+  std::string waitForBytes(int timeoutMs);
+  /// The terminal's own key sequences, as the key decoder reads them.
+  const std::vector<KeySequence>& keySequences() const { return description_.sequences; }
+
   std::optional<KeyEvent> nextKey() override;
   void waitForInput() override;
 
  private:
   bool readInput(int timeoutMs);
-  void readBytes();
+  bool pollInput(int timeoutMs);
+  std::string readChunk();
   void flushPending();
   void handleSignals();
   void checkSize();
@@ -81,6 +93,7 @@ class Terminal : public KeySource {
   std::unique_ptr<SignalPipe> signals_;
   std::unique_ptr<CrashHandler> crashHandler_;
   ScreenPainter painter_;
+  TerminalKeys description_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   std::chrono::steady_clock::time_point lastByte_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -70,7 +71,7 @@ int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& progra
 int runInTerminal(const TerminalProgram& program) {
   if (!terminalUsable()) return exit_status::kNoTerminal;
   Screen screen;
-  Terminal terminal(kInput, kOutput, screen);
+  Terminal terminal(kInput, kOutput, screen, readTerminalKeys(std::getenv("TERM")));
   if (!terminal.enter()) {
     complain("cannot read the terminal's modes");
     return exit_status::kNoTerminal;

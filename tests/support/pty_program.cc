@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <thread>
 
-extern char** environ;
+#include "support/exec_arguments.h"
 
 namespace kasso::testing {
 namespace {
@@ -20,20 +20,6 @@ using Clock = std::chrono::steady_clock;
 int millisecondsLeft(Clock::time_point end) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
   return static_cast<int>(std::max<long>(left, 0));
-}
-
-std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
-  std::vector<std::string> out;
-  for (char** entry = environ; *entry != nullptr; ++entry) out.emplace_back(*entry);
-  out.insert(out.end(), settings.begin(), settings.end());
-  return out;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (std::string& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "platform/key_diagnostic.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "console/exit_status.h"
+
+namespace kasso {
+namespace {
+
+constexpr std::size_t kNameWidth = 16;
+constexpr std::size_t kCodeWidth = 12;
+
+std::string pcCode(const KeyEvent& key) {
+  if (key.kind == KeyEvent::Kind::Extended) return "0 " + std::to_string(key.code);
+  if (key.kind == KeyEvent::Kind::Break) return "-";
+  return std::to_string(key.code);
+}
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string hexBytes(std::string_view bytes) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += {kDigits[byte >> 4], kDigits[byte & 15]};
+  }
+  return out;
+}
+
+void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
+  screen.printLine(line);
+  if (copyToStderr) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+std::vector<KeyReading> KeyReader::feed(std::string_view bytes) {
+  std::vector<KeyReading> readings;
+  for (char byte : bytes) {
+    pending_.bytes += byte;
+    decoder_.feed(std::string_view(&byte, 1), pending_.keys);
+    if (!decoder_.hasPending()) readings.push_back(std::exchange(pending_, {}));
+  }
+  return readings;
+}
+
+std::vector<KeyReading> KeyReader::flushPending() {
+  if (!decoder_.hasPending()) return {};
+  decoder_.flushPending(pending_.keys);
+  return {std::exchange(pending_, {})};
+}
+
+std::string describeReading(const KeyReading& reading) {
+  std::string names;
+  std::string codes;
+  for (const KeyEvent& key : reading.keys) {
+    names += (names.empty() ? "" : " ") + toString(key);
+    codes += (codes.empty() ? "" : ", ") + pcCode(key);
+  }
+  if (reading.keys.empty()) names = "(no key)";
+  return padded(names, kNameWidth) + padded(codes, kCodeWidth) + hexBytes(reading.bytes);
+}
+
+int showKeys(Screen& screen, Terminal& terminal) {
+  const bool copyToStderr = isatty(STDERR_FILENO) == 0;
+  screen.setColour(7);
+  screen.clearScreen();
+  showLine(screen, "kasso --keys: press keys to see how kasso reads them; Esc twice ends.",
+           copyToStderr);
+  showLine(screen, padded("key", kNameWidth) + padded("PC code", kCodeWidth) + "bytes",
+           copyToStderr);
+  KeyReader reader(terminal.keySequences());
+  int escapes = 0;
+  for (;;) {
+    std::string bytes =
+        terminal.waitForBytes(reader.hasPending() ? KeyDecoder::kEscapeTimeoutMs : -1);
+    for (const KeyReading& reading : bytes.empty() ? reader.flushPending() : reader.feed(bytes)) {
+      showLine(screen, describeReading(reading), copyToStderr);
+      if (reading.keys.empty()) escapes = 0;
+      for (const KeyEvent& key : reading.keys) {
+        escapes = key.isCharacter(27) ? escapes + 1 : 0;
+        if (escapes == 2) return exit_status::kDone;
+      }
+    }
+  }
+}
+
+}  // namespace kasso
