@@ -1,10 +1,9 @@
 #include "screens/replace_film.h"
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "catalogue/film_order.h"
 #include "console/cp437.h"
 #include "console/field_input.h"
 #include "screens/rule.h"
@@ -13,13 +12,6 @@ namespace kasso {
 namespace {
 
 constexpr int kRuleColumn = 4, kRuleWidth = 74;
-
-// Titles compare byte by byte as unsigned codes; a prefix comes first.
-bool titleBefore(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
 
 // The first film with exactly this number, or -1. Rows from the end marker on are no films.
 int findFilm(const FilmTable& table, const std::string& number) {
@@ -35,12 +27,8 @@ int findFilm(const FilmTable& table, const std::string& number) {
 void replaceRow(FilmTable& table, int foundRow, FilmRow film) {
   const int films = table.filmCount();
   for (int row = foundRow; row < films - 1; ++row) table[row] = std::move(table[row + 1]);
-  int newPos = films - 1;
-  table[newPos] = std::move(film);
-  while (newPos > 0 && titleBefore(table[newPos].title, table[newPos - 1].title)) {
-    std::swap(table[newPos], table[newPos - 1]);
-    --newPos;
-  }
+  table[films - 1] = std::move(film);
+  sinkByTitle(table, films - 1);
 }
 
 // The new title. "zz" would turn the row into an end marker and drop every film below it,

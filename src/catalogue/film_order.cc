@@ -1,0 +1,29 @@
+#include "catalogue/film_order.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kasso {
+
+bool titleBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+int sinkByTitle(FilmTable& table, int row) {
+  while (row > 0 && titleBefore(table[row].title, table[row - 1].title)) {
+    std::swap(table[row], table[row - 1]);
+    --row;
+  }
+  return row;
+}
+
+int insertByTitle(FilmTable& table, FilmRow film) {
+  const int films = table.filmCount();
+  for (int row = FilmTable::kRows - 1; row > films; --row) table[row] = std::move(table[row - 1]);
+  table[films] = std::move(film);
+  return sinkByTitle(table, films);
+}
+
+}  // namespace kasso
