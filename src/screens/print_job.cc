@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, 7> kHeader = {
 };
 constexpr std::string_view kFooter = "                                  Seite: ";
 constexpr int kSlotsPerPage = 25;
-constexpr int kTitleWidth = 41, kMinutesWidth = 11, kRealTimeWidth = 15;
 
 // Rows from the first end marker on are not films, and the table ends at row 199.
 bool atEnd(const FilmTable& table, int row) {

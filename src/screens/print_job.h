@@ -5,6 +5,10 @@
 
 namespace kasso {
 
+/// The printed columns of a film's title, minutes and real time. A longer text cannot be
+/// printed: the job fails at its film.
+inline constexpr int kTitleWidth = 41, kMinutesWidth = 11, kRealTimeWidth = 15;
+
 /// Prints the films, 25 to a page under the page header, each page closed by its number.
 /// Sends nothing for an empty table; returns to the main menu.
 ScreenId PrintJob(Context& ctx);
