@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "commands/add.h"
 #include "commands/export.h"
+#include "commands/find.h"
 #include "commands/import.h"
 #include "commands/print.h"
 
@@ -17,6 +19,8 @@ constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
     CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
+    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: by number)", runFind},
+    CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
 };
 // clang-format on
 

@@ -1,15 +1,8 @@
 #include "catalogue/film_order.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kasso {
-
-bool titleBefore(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
 
 int sinkByTitle(FilmTable& table, int row) {
   while (row > 0 && titleBefore(table[row].title, table[row - 1].title)) {

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <string_view>
-
 #include "catalogue/film_table.h"
 
 namespace kasso {
-
-/// The order of the list: titles compare byte by byte as unsigned codes, a prefix first.
-bool titleBefore(std::string_view a, std::string_view b);
 
 /// Lets the film in a row sink towards the top, past every title that is greater than its own
 /// (equal titles keep their order, the sinking film below). Returns the row it ends in.

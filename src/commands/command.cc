@@ -54,6 +54,18 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
   }
 }
 
+bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
+                    CommandPorts& ports) {
+  CatalogueChannel channel(ports.files);
+  try {
+    saveCatalogue(channel, name, table);
+    return true;
+  } catch (const Failure& failure) {
+    ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
+    return false;
+  }
+}
+
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err) {
   // The load refuses a file of more than 200 records with the number of an access error.

@@ -49,6 +49,11 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports);
 
+/// Saves the table to the catalogue `name` with the program's atomic save; false after saying
+/// on err why it failed.
+bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
+                    CommandPorts& ports);
+
 /// Says on err why a load of the catalogue `given` failed, as the channel was left.
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err);
