@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "catalogue/catalogue_file.h"
 #include "catalogue/csv.h"
 #include "catalogue/film_order.h"
 #include "console/cp437.h"
@@ -33,27 +32,6 @@ std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& 
   return FilmRow{texts[0], texts[1], texts[2], texts[3]};
 }
 
-// The catalogue's records, or an empty catalogue when the file does not exist yet. Nothing
-// after saying why a file that exists cannot be loaded.
-std::optional<int> loadOrStart(std::string_view given, const std::string& name, FilmTable& table,
-                               CommandPorts& ports) {
-  CatalogueChannel channel(ports.files);
-  ProgramState state;
-  try {
-    const int records = loadCatalogue(channel, name, table, state);
-    closeCatalogue(channel);
-    return records;
-  } catch (const Failure& failure) {
-    if (failure.number == failure::kFileNotFound &&
-        channel.state() == CatalogueChannel::State::Closed) {
-      table.markAllEnded();
-      return 0;
-    }
-    reportLoadFailure(given, failure, channel, ports.err);
-    return std::nullopt;
-  }
-}
-
 // "Brazil" and "Dune" share number 7: says so, when another film has the new one's number.
 void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
   std::string others;
@@ -76,7 +54,7 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return kExitRefused;
   FilmTable table;
-  const std::optional<int> records = loadOrStart(given, *name, table, ports);
+  const std::optional<int> records = loadForCommand(given, *name, table, ports, true);
   if (!records) return kExitRefused;
   if (*records >= FilmTable::kRows) {
     ports.err << "kasso add: " << given << ": the catalogue is full (" << FilmTable::kRows
