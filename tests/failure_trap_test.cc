@@ -198,9 +198,9 @@ TEST_F(GuardTest, AFailureWhileTheTrapRunsIsUnhandled) {
   EXPECT_TRUE(world.trap.running);
 }
 
-TEST_F(GuardTest, TheProgramReportsAnUnhandledFailureAndEndsWithStatusOne) {
+TEST_F(GuardTest, TheProgramPaintsAnUnhandledFailuresLineAndPassesItOn) {
   // No "kasso.dat": the trap shows the file failure screen, and its wait for a key fails.
-  EXPECT_EQ(runProgram(ctx), kExitUnhandledFailure);
+  EXPECT_THROW(runProgram(ctx), Failure);
   EXPECT_TRUE(world.trap.running);
   EXPECT_EQ(world.screen.rowBytes(10).substr(27, 25), "Datei existiert nicht !!!");
   // The message on a line of its own, below the trap's last text.

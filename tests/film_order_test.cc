@@ -78,13 +78,15 @@ TEST(FilmOrder, InsertLandsWhereTheReplaceCommandLetsAFilmSink) {
 TEST(FilmOrder, InsertMovesTheRowsBelowTheFilmsDown) {
   FilmTable table;
   fill(table, {{"Alien", "1", "1", "1"}, {"Dune", "2", "2", "2"}});
-  table[3] = {"after the end", "3", "3", "3"};  // a record kept below the end marker
+  table[3] = {"after the end", "3", "3", "3"};  // a record read below the end marker
+  table.setRecordsRead(4);
   EXPECT_EQ(insertByTitle(table, {"Brazil", "4", "4", "4"}), 1);
   EXPECT_EQ(table[0].title, "Alien");
   EXPECT_EQ(table[1].title, "Brazil");
   EXPECT_EQ(table[2].title, "Dune");
   EXPECT_TRUE(table[3].isEndMarker());
   EXPECT_EQ(table[4].title, "after the end");
+  EXPECT_EQ(table.savedRows(), 5);
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ TEST(Find, RefusesATextCodePage437Lacks) {
 
 TEST(Add, PutsTheFilmAtItsPlaceAndKeepsTheRecordsAfterTheEndMarker) {
   testing::FakeCommandPorts fake;
-  fake.files.files["kasso.dat"] = "Alien,1,1,1\r\nDune,2,2,2\r\n";
+  fake.files.files["kasso.dat"] = "Alien,1,1,1\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n";
   ASSERT_EQ(runAdd(words({"Casablanca", "102", "1:42", "3"}), fake.ports), 0) << fake.err.str();
   EXPECT_EQ(fake.files.files["kasso.dat"],
-            "Alien,1,1,1\r\nCasablanca,102,1:42,3\r\nDune,2,2,2\r\n");
+            "Alien,1,1,1\r\nCasablanca,102,1:42,3\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n");
   EXPECT_EQ(fake.err.str(), "");
 }
 

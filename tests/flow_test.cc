@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "console/exit_status.h"
 #include "console/failure.h"
-#include "platform/terminal_session.h"
 #include "support/fakes.h"
 
 namespace kasso {
@@ -101,7 +101,7 @@ void applyFaults(const fs::path& dir, testing::World& world) {
       in >> world.files.commitFault;
     } else if (kind == "refused") {
       std::string name;
-      FileFailure failure = 0;
+      int failure = 0;
       in >> name >> failure;
       world.files.refused[name] = failure;
     } else {
@@ -114,16 +114,6 @@ void applyFaults(const fs::path& dir, testing::World& world) {
   }
 }
 
-std::string screenText(const Screen& screen) {
-  std::string text;
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    std::string line = screen.rowText(row);
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + "\n";
-  }
-  return text;
-}
-
 // Runs the program over the case's keys; returns the exit status, or nothing when the program
 // still waits for keys after the last one.
 std::optional<int> runCase(const fs::path& dir, testing::World& world) {
@@ -133,7 +123,9 @@ std::optional<int> runCase(const fs::path& dir, testing::World& world) {
   } catch (const testing::ScriptEnded&) {
     return std::nullopt;
   } catch (const BreakSignal&) {
-    return kExitBreak;
+    return exit_status::kBreak;
+  } catch (const Failure&) {
+    return exit_status::kUnhandledFailure;
   }
 }
 
@@ -256,7 +248,7 @@ TEST_P(Flow, Case) {
   placeInputFiles(dir, world.files);
   applyFaults(dir, world);
   const std::optional<int> status = runCase(dir, world);
-  expectFile(dir / "screen", screenText(world.screen), splitLines);
+  expectFile(dir / "screen", world.screen.toString(), splitLines);
   expectStatus(dir / "status", status);
   expectPrinter(dir / "printer", world.printerDevice.bytes());
   expectFiles(dir / "files", world.files);

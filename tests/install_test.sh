@@ -8,7 +8,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/kasso"
-man_page="$prefix/share/man/man1/kasso.1"
+man_page="$prefix/share/man/man1/kasso.1.gz"
 test -f "$man_page"
 
 status=0

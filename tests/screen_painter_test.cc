@@ -93,7 +93,7 @@ TEST_F(PainterTest, CursorShowsOnlyWhileVisibleWithItsShape) {
             std::string(kHide) + std::string(kWrapOff) + "a" + std::string(kWrapOn) + "\x1b[?25h");
   screen.hideCursor();
   EXPECT_EQ(painter.paint(screen), kHide);
-  EXPECT_EQ(painter.leave(4, 1), "\x1b[0m\x1b[0 q\x1b[4;1H\x1b[?7h\x1b[?25h");
+  EXPECT_EQ(painter.leave(4, 1), "\x1b[4;1H");
 }
 
 TEST_F(PainterTest, NewBellsRingOnce) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/add.h"
+#include "commands/check.h"
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/import.h"
@@ -18,6 +19,7 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
     CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
+    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
     CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: by number)", runFind},
     CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
@@ -138,13 +140,13 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
       ports.err << parsed.error << "\nTry 'kasso --help'.\n";
-      return kExitUsage;
+      return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Version:
       ports.out << kVersionLine;
-      return kExitSuccess;
+      return exit_status::kDone;
     case ParsedCommandLine::Action::Command:
       return parsed.command->run(parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
@@ -152,7 +154,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   }
   const std::optional<std::string> name =
       catalogueName(parsed.arguments.operand(0, kDefaultCatalogue), ports.err);
-  return name ? menu(*name) : kExitUsage;
+  return name ? menu(*name) : exit_status::kUsage;
 }
 
 }  // namespace kasso

@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +18,7 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
-             std::optional<Failure>& unhandled) {
+int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal) {
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(terminal);
@@ -34,7 +32,7 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
                              [&terminal](int fd) { terminal.waitForOutput(fd); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
-  return runProgram(ctx, &unhandled);
+  return runProgram(ctx);
 }
 
 }  // namespace
@@ -46,9 +44,8 @@ int main(int argc, char** argv) {
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
   return kasso::runCommandLine(words, ports, [](const std::string& catalogueFile) {
-    return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal,
-                                    std::optional<kasso::Failure>& unhandled) {
-      return kasso::runKasso(catalogueFile, screen, terminal, unhandled);
+    return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
+      return kasso::runKasso(catalogueFile, screen, terminal);
     });
   });
 }

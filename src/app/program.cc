@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "console/exit_status.h"
 #include "console/failure.h"
 #include "screens/failure_trap.h"
 #include "screens/list_screen.h"
@@ -54,15 +55,14 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
   return ScreenId::MainMenu;
 }
 
-int runProgram(Context& ctx, std::optional<Failure>* unhandled) {
+int runProgram(Context& ctx) {
   try {
     for (ScreenId next = ScreenId::StartUp; next != ScreenId::End;) next = runGuarded(next, ctx);
   } catch (const Failure& failure) {
     reportUnhandled(failure, ctx.screen);
-    if (unhandled) *unhandled = failure;
-    return kExitUnhandledFailure;
+    throw;
   }
-  return 0;
+  return exit_status::kDone;
 }
 
 }  // namespace kasso

@@ -9,7 +9,8 @@ namespace kasso {
 int sinkByTitle(FilmTable& table, int row);
 
 /// Puts a film below the last film, moves every row from there on one down (the last row of the
-/// table must hold no record) and lets the film sink to its place. Returns its row.
+/// table must hold no record; records read below the films stay records) and lets the film sink
+/// to its place. Returns its row.
 int insertByTitle(FilmTable& table, FilmRow film);
 
 }  // namespace kasso

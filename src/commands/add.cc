@@ -50,21 +50,21 @@ void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
 int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(4, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return kExitUsage;
+  if (!name) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
-  if (!film) return kExitRefused;
+  if (!film) return exit_status::kRefused;
   FilmTable table;
   const std::optional<int> records = loadForCommand(given, *name, table, ports, true);
-  if (!records) return kExitRefused;
+  if (!records) return exit_status::kRefused;
   if (*records >= FilmTable::kRows) {
     ports.err << "kasso add: " << given << ": the catalogue is full (" << FilmTable::kRows
               << " films)\n";
-    return kExitRefused;
+    return exit_status::kRefused;
   }
   const int row = insertByTitle(table, std::move(*film));
-  if (!saveForCommand(given, *name, table, ports)) return kExitRefused;
+  if (!saveForCommand(given, *name, table, ports)) return exit_status::kRefused;
   reportSharedNumber(table, row, ports.err);
-  return kExitSuccess;
+  return exit_status::kDone;
 }
 
 }  // namespace kasso

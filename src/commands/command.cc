@@ -1,6 +1,7 @@
 #include "commands/command.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
@@ -83,11 +84,27 @@ void reportLoadFailure(std::string_view given, const Failure& failure,
       << "\n";
 }
 
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports) {
+  Opened<InputFile> opened = ports.files.openForReading(name);
+  FileFailure failure = opened.failure;
+  std::string bytes;
+  std::array<char, 4096> buffer{};
+  while (failure == kFileOk) {
+    const InputFile::Result result = opened.file->read(buffer);
+    if (result.count == 0 && result.failure == kFileOk) return bytes;
+    bytes.append(buffer.data(), result.count);
+    failure = result.failure;
+  }
+  ports.err << "kasso: " << given << ": " << failureText(failure.number()) << "\n";
+  return std::nullopt;
+}
+
 int finishOutput(CommandPorts& ports) {
   ports.out.flush();
-  if (ports.out) return kExitSuccess;
+  if (ports.out) return exit_status::kDone;
   ports.err << "kasso: cannot write to standard output\n";
-  return kExitRefused;
+  return exit_status::kRefused;
 }
 
 std::string failureText(int number) {

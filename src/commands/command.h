@@ -10,14 +10,10 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
+#include "console/exit_status.h"
 #include "console/failure.h"
 
 namespace kasso {
-
-/// Exit statuses of the commands.
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitRefused = 1;  ///< the data was refused or a problem was found
-inline constexpr int kExitUsage = 2;
 
 /// The words of a command after its name: operands in order, and the options given.
 struct CommandArguments {
@@ -55,11 +51,17 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
 bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
                     CommandPorts& ports);
 
+/// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
+/// it cannot be read.
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports);
+
 /// Says on err why a load of the catalogue `given` failed, as the channel was left.
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err);
 
-/// Flushes the output; kExitSuccess, or kExitRefused after saying on err that it failed.
+/// Flushes the output; exit_status::kDone, or exit_status::kRefused after saying on err that it
+/// failed.
 int finishOutput(CommandPorts& ports);
 
 /// The English text of a failure number of the file system and the reader.

@@ -8,10 +8,10 @@ namespace kasso {
 int runExport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return kExitUsage;
+  if (!name) return exit_status::kUsage;
   FilmTable table;
   const std::optional<int> records = loadForCommand(given, *name, table, ports);
-  if (!records) return kExitRefused;
+  if (!records) return exit_status::kRefused;
   ports.out << csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
   // Records after an end marker are part of the file too, and go out as they stand.
   for (int row = 0; row < *records; ++row) {

@@ -27,15 +27,15 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string& wanted = arguments.operands.at(0);
   const std::string given = arguments.operand(1, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return kExitUsage;
+  if (!name) return exit_status::kUsage;
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
     ports.err << "kasso find: code page 437 has no character " << describeCodePoint(*text.missing)
               << ", so no title or number holds '" << wanted << "'\n";
-    return kExitRefused;
+    return exit_status::kRefused;
   }
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return kExitRefused;
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
 
   auto matches = [&](const FilmRow& film) {
     return byNumber ? film.number == text.bytes : titleContains(film.title, text.bytes);
@@ -48,7 +48,7 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
     found = true;
   }
   const int status = finishOutput(ports);
-  return status != kExitSuccess || !found ? kExitRefused : kExitSuccess;
+  return status != exit_status::kDone || !found ? exit_status::kRefused : exit_status::kDone;
 }
 
 }  // namespace kasso

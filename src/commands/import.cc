@@ -9,27 +9,10 @@
 namespace kasso {
 namespace {
 
-// The whole file, or nothing after saying why not.
-std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
-                                         CommandPorts& ports) {
-  Opened<InputFile> opened = ports.files.openForReading(name);
-  FileFailure failure = opened.failure;
-  std::string bytes;
-  std::array<char, 4096> buffer{};
-  while (failure == kFileOk) {
-    const InputFile::Result result = opened.file->read(buffer);
-    if (result.count == 0 && result.failure == kFileOk) return bytes;
-    bytes.append(buffer.data(), result.count);
-    failure = result.failure;
-  }
-  ports.err << "kasso: " << given << ": " << failureText(failure) << "\n";
-  return std::nullopt;
-}
-
 bool exists(FileSystem& files, const std::string& name) {
   const Opened<InputFile> opened = files.openForReading(name);
-  return opened.file ||
-         (opened.failure != failure::kFileNotFound && opened.failure != failure::kPathNotFound);
+  return opened.file || (opened.failure.number() != failure::kFileNotFound &&
+                         opened.failure.number() != failure::kPathNotFound);
 }
 
 bool save(std::string_view given, const std::string& name, std::span<const FilmRow> films,
@@ -54,18 +37,18 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(1, kDefaultCatalogue);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!csvName || !name) return kExitUsage;
+  if (!csvName || !name) return exit_status::kUsage;
   const std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
-  if (!csv) return kExitRefused;
+  if (!csv) return exit_status::kRefused;
   const ImportedFilms imported = filmsFromCsv(*csv);
   for (const LineProblem& problem : imported.problems)
     ports.err << csvGiven << ":" << problem.line << ": " << problem.message << "\n";
-  if (!imported.problems.empty()) return kExitRefused;
+  if (!imported.problems.empty()) return exit_status::kRefused;
   if (!arguments.has("--force") && exists(ports.files, *name)) {
     ports.err << "kasso: " << given << ": the file exists; --force replaces it\n";
-    return kExitRefused;
+    return exit_status::kRefused;
   }
-  return save(given, *name, imported.films, ports) ? kExitSuccess : kExitRefused;
+  return save(given, *name, imported.films, ports) ? exit_status::kDone : exit_status::kRefused;
 }
 
 }  // namespace kasso

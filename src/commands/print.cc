@@ -59,7 +59,7 @@ std::string tooWideFilm(const FilmTable& table) {
 int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return kExitUsage;
+  if (!name) return exit_status::kUsage;
   FilmTable table;
   ProgramState state;
   Screen screen;
@@ -82,7 +82,7 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
       ports.err << "kasso: " << given << ": the printout stops at " << tooWideFilm(table) << ": "
                 << failureText(failure.number) << "\n";
     }
-    return kExitRefused;
+    return exit_status::kRefused;
   }
   closeCatalogue(catalogue);
   return finishOutput(ports);

@@ -150,7 +150,11 @@ std::string Screen::rowText(int row) const {
 
 std::string Screen::toString() const {
   std::string out;
-  for (int row = 1; row <= kRows; ++row) out += rowText(row) + '\n';
+  for (int row = 1; row <= kRows; ++row) {
+    std::string line = rowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
   return out;
 }
 

@@ -57,7 +57,7 @@ class Screen {
   std::string rowBytes(int row) const;
   /// One row as UTF-8 glyphs, for tests and diagnostics.
   std::string rowText(int row) const;
-  /// All 25 rows as UTF-8, each ended by '\n'.
+  /// All 25 rows as UTF-8 without their trailing blanks, each ended by '\n'.
   std::string toString() const;
 
  private:

@@ -16,6 +16,7 @@ constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kClear = "\x1b[H\x1b[2J";
 constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::string_view kDefaultShape = "\x1b[0 q";
 
 // DECSCUSR, blinking like the PC's cursor: underline, or a block for the lower half.
 std::string_view shapeSequence(CursorShape shape) {
@@ -120,14 +121,19 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
 }
 
 std::string ScreenPainter::leave(int row, int column) {
-  std::string out(kResetColours);
-  if (shape_) out += "\x1b[0 q";
+  std::string out;
   row_ = 0;
   moveTo(row, column, out);
-  out += kAutowrapOn;
-  out += kShowCursor;
   invalidate();
   shape_.reset();
+  return out;
+}
+
+std::string ScreenPainter::handBack() {
+  std::string out(kResetColours);
+  out += kDefaultShape;
+  out += kAutowrapOn;
+  out += kShowCursor;
   return out;
 }
 

@@ -20,9 +20,12 @@ class ScreenPainter {
   /// The terminal's contents are unknown (start, resize, resume): the next frame clears it and
   /// sends every cell.
   void invalidate();
-  /// The bytes that hand the terminal back: colours and cursor shape reset, autowrap on, the
-  /// cursor shown at (row, column).
+  /// The bytes that leave the cursor at (row, column) when the program ends or stops; the next
+  /// frame paints everything anew.
   std::string leave(int row, int column);
+  /// The bytes that undo what painting changes on the terminal: colours and cursor shape reset,
+  /// autowrap on, the cursor shown.
+  static std::string handBack();
   /// The bytes that show one line of text alone on a cleared terminal, without a cursor, in
   /// place of the cells; the painter must be invalidated, as the cells shown before are gone.
   static std::string notice(std::string_view text);

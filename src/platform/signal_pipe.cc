@@ -32,23 +32,28 @@ struct sigaction handlerAction() {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> signals) {
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM,
+                              SIGTERM,   SIGUSR1, SIGUSR2, SIGSTKFLT, SIGXCPU,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+SignalPipe::SignalPipe(const std::vector<int>& signals) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
   readFd_ = fds[0];
   gWriteFd = fds[1];
   struct sigaction action = handlerAction();
-  for (int signal : signals) {
-    Installed entry{signal, {}};
-    sigaction(signal, &action, &entry.previous);
-    installed_.push_back(entry);
-  }
+  for (int signal : signals) handlers_.install(signal, action);
 }
 
 SignalPipe::~SignalPipe() {
-  for (const Installed& entry : installed_) sigaction(entry.signal, &entry.previous, nullptr);
-  close(gWriteFd);
+  handlers_.restore();
+  int writeFd = gWriteFd;
   gWriteFd = -1;
+  close(writeFd);
   close(readFd_);
 }
 

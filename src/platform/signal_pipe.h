@@ -1,17 +1,22 @@
 #pragma once
 
 #include <csignal>
-#include <initializer_list>
 #include <vector>
 
+#include "platform/installed_handlers.h"
+
 namespace kasso {
+
+/// The signals whose default action ends the process and that a handler can catch, without the
+/// crashes (CrashHandler) and SIGXFSZ (ignored: a write past the file size limit fails instead).
+std::vector<int> endingSignals();
 
 /// Signals turned into bytes on a pipe (the self-pipe trick): the handlers only write the
 /// signal's number, and the program acts on it when it next polls. A blocked system call that
 /// a signal interrupts fails with EINTR (no SA_RESTART). One exists at a time.
 class SignalPipe {
  public:
-  explicit SignalPipe(std::initializer_list<int> signals);
+  explicit SignalPipe(const std::vector<int>& signals);
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;
@@ -24,12 +29,8 @@ class SignalPipe {
   void stopProcess();
 
  private:
-  struct Installed {
-    int signal;
-    struct sigaction previous;
-  };
   int readFd_ = -1;
-  std::vector<Installed> installed_;
+  InstalledHandlers handlers_;
 };
 
 }  // namespace kasso

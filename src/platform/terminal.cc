@@ -27,17 +27,21 @@ std::optional<TerminalSize> terminalSize(int fd) {
 }
 
 Terminal::Terminal(int input, int output, const Screen& screen)
-    : input_(input), output_(output), screen_(screen), rawMode_(input) {}
+    : input_(input), output_(output), screen_(screen), modes_(input, output) {}
 
 Terminal::~Terminal() {
   leave(Exit::BelowScreen);
 }
 
 bool Terminal::enter() {
-  if (!rawMode_.save()) return false;
-  signals_ = std::make_unique<SignalPipe>(
-      std::initializer_list<int>{SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGINT});
-  rawMode_.enter();
+  if (!modes_.save()) return false;
+  // Every mode switched on for the program's time goes here, with the bytes that undo it.
+  modes_.add({}, ScreenPainter::handBack());
+  std::vector<int> caught = {SIGWINCH, SIGTSTP, SIGCONT};
+  for (int signal : endingSignals()) caught.push_back(signal);
+  signals_ = std::make_unique<SignalPipe>(caught);
+  crashHandler_ = std::make_unique<CrashHandler>(modes_);
+  modes_.takeOver();
   entered_ = true;
   painter_.invalidate();
   checkSize();
@@ -76,10 +80,7 @@ void Terminal::leave(Exit exit) {
     row = screen_.cursorRow();
     column = std::min(screen_.cursorColumn(), Screen::kColumns);
   }
-  std::string out = painter_.leave(row, column);
-  if (exit == Exit::BelowScreen) out += "\r\n";
-  send(out);
-  rawMode_.restore();
+  modes_.handBack(painter_.leave(row, column), exit == Exit::BelowScreen);
   entered_ = false;
 }
 
@@ -173,7 +174,7 @@ void Terminal::suspend() {
 
 void Terminal::resume() {
   if (!entered_) {
-    rawMode_.enter();
+    modes_.takeOver();
     entered_ = true;
   }
   checkSize();
@@ -191,17 +192,7 @@ int Terminal::escapeWaitMs() const {
 
 // Writes everything, unless the terminal refuses: painting never fails the program.
 void Terminal::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t count = write(output_, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EAGAIN) {
-      pollfd out = {output_, POLLOUT, 0};
-      poll(&out, 1, -1);
-      continue;
-    }
-    if (count <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
+  writeAll(output_, bytes);
 }
 
 }  // namespace kasso

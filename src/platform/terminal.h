@@ -8,15 +8,17 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/crash_handler.h"
 #include "platform/key_decoder.h"
-#include "platform/raw_mode.h"
 #include "platform/screen_painter.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_modes.h"
 
 namespace kasso {
 
-/// Thrown out of a key poll or wait when the program must end at once: SIGTERM, SIGHUP or
-/// SIGINT arrived, or the terminal went away (reported as SIGHUP).
+/// Thrown out of a key poll or wait when the program must end at once: a signal that ends the
+/// process by default (SIGTERM, SIGQUIT, SIGUSR1, ...: endingSignals()) arrived, or the terminal
+/// went away (reported as SIGHUP).
 struct TerminatingSignal {
   int signal;
 };
@@ -33,8 +35,8 @@ std::optional<TerminalSize> terminalSize(int fd);
 
 /// The Linux terminal on an input and an output descriptor: the keys in raw mode, and the
 /// screen model painted on it before every wait. It follows size changes (with a notice while
-/// it is smaller than 80x25) and stop and continue signals; the terminating signals end the
-/// run through TerminatingSignal.
+/// it is smaller than 80x25) and stop and continue signals; the ending signals end the run
+/// through TerminatingSignal, and a crash hands the terminal back before the process dies.
 class Terminal : public KeySource {
  public:
   enum class Exit { AtCursor, BelowScreen };
@@ -44,7 +46,8 @@ class Terminal : public KeySource {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  /// Raw mode and the signals; false when the input is no terminal.
+  /// Raw mode, the program's terminal modes and the signals; false when the input is no
+  /// terminal.
   bool enter();
   /// Brings the terminal up to date with the screen model.
   void present();
@@ -74,8 +77,9 @@ class Terminal : public KeySource {
   int input_;
   int output_;
   const Screen& screen_;
-  RawMode rawMode_;
+  TerminalModes modes_;
   std::unique_ptr<SignalPipe> signals_;
+  std::unique_ptr<CrashHandler> crashHandler_;
   ScreenPainter painter_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/exit_status.h"
+#include "console/failure.h"
 
 namespace kasso {
 namespace {
@@ -42,34 +44,36 @@ void reportFailure(const Failure& failure) {
 // farewell line, or below the failure's line); after a break or a signal the shell's lines come
 // below the screen.
 int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& program) {
-  std::optional<Failure> unhandled;
   try {
-    int status = program(screen, terminal, unhandled);
+    int status = program(screen, terminal);
     terminal.leave(Terminal::Exit::AtCursor);
-    if (unhandled) reportFailure(*unhandled);
     return status;
+  } catch (const Failure& failure) {
+    terminal.leave(Terminal::Exit::AtCursor);
+    reportFailure(failure);
+    return exit_status::kUnhandledFailure;
   } catch (const BreakSignal&) {
     terminal.leave(Terminal::Exit::BelowScreen);
-    return kExitBreak;
+    return exit_status::kBreak;
   } catch (const TerminatingSignal& ended) {
     terminal.leave(Terminal::Exit::BelowScreen);
-    return 128 + ended.signal;
+    return exit_status::bySignal(ended.signal);
   } catch (const std::exception& error) {
     terminal.leave(Terminal::Exit::BelowScreen);
     complain(std::string("unexpected error: ") + error.what());
-    return 1;
+    return exit_status::kUnhandledFailure;
   }
 }
 
 }  // namespace
 
 int runInTerminal(const TerminalProgram& program) {
-  if (!terminalUsable()) return kExitNoTerminal;
+  if (!terminalUsable()) return exit_status::kNoTerminal;
   Screen screen;
   Terminal terminal(kInput, kOutput, screen);
   if (!terminal.enter()) {
     complain("cannot read the terminal's modes");
-    return kExitNoTerminal;
+    return exit_status::kNoTerminal;
   }
   return runEntered(terminal, screen, program);
 }

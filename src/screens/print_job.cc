@@ -85,7 +85,7 @@ void showWaitMessage(Screen& screen) {
 ScreenId PrintJob(Context& ctx) {
   int nextRow = 0;
   ctx.screen.clearScreen();
-  ctx.printer.setPrinterWidth(100);
+  ctx.printer.setPrinterWidth(kPrintedLineWidth);
   if (atEnd(ctx.table, 0)) return ScreenId::MainMenu;
   showWaitMessage(ctx.screen);
   for (;;) {

@@ -212,6 +212,10 @@ std::pair<int, int> TmuxSession::cursor() const {
   return {row + 1, column + 1};
 }
 
+bool TmuxSession::cursorShown() const {
+  return tmux("display-message -p -t kasso '#{cursor_flag}'") == "1\n";
+}
+
 ::testing::AssertionResult TmuxSession::waitForPane(
     const std::function<bool(const std::string&)>& condition, const std::string& awaited,
     std::chrono::milliseconds timeout) const {

@@ -95,6 +95,8 @@ class TmuxSession {
   std::vector<std::vector<PaneCell>> cells() const;
   /// The pane's cursor as (row, column), from 1.
   std::pair<int, int> cursor() const;
+  /// Whether the pane shows its cursor.
+  bool cursorShown() const;
   /// The terminal modes of the pane as `stty -g` gives them, taken from outside.
   std::string ttyModes() const;
 
