@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "commands/add.h"
 #include "commands/check.h"
 #include "commands/export.h"
+#include "commands/find.h"
 #include "commands/import.h"
 #include "commands/print.h"
 
@@ -19,6 +21,8 @@ constexpr std::array kCommands = {
     CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
     CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
     CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
+    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: by number)", runFind},
+    CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
 };
 // clang-format on
 

@@ -135,8 +135,8 @@ std::string hexCode(unsigned char byte) {
   return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
 
-// Why a field's bytes cannot become a text of the catalogue, or "" when they can; the text
-// in code page 437 goes to `text`.
+}  // namespace
+
 std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   for (char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
@@ -158,6 +158,8 @@ std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
            "blank at either end or a quote at its start";
   return "";
 }
+
+namespace {
 
 // The film of one record, or problems.
 FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {

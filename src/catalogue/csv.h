@@ -23,6 +23,10 @@ struct LineProblem {
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
 
+/// Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
+/// catalogue, or "" when they can; the text in code page 437 goes to `text`.
+std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text);
+
 /// One record of a CSV text: the bytes of its fields, and the line it begins on.
 struct CsvRecord {
   std::size_t line;

@@ -42,7 +42,7 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
 }
 
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                                  CommandPorts& ports) {
+                                  CommandPorts& ports, bool missingIsEmpty) {
   CatalogueChannel channel(ports.files);
   ProgramState state;
   try {
@@ -50,8 +50,26 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
     closeCatalogue(channel);
     return records;
   } catch (const Failure& failure) {
+    // Not found at the open: there is no file, so nothing of one can be lost.
+    if (missingIsEmpty && failure.number == failure::kFileNotFound &&
+        channel.state() == CatalogueChannel::State::Closed) {
+      table.markAllEnded();
+      return 0;
+    }
     reportLoadFailure(given, failure, channel, ports.err);
     return std::nullopt;
+  }
+}
+
+bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
+                    CommandPorts& ports) {
+  CatalogueChannel channel(ports.files);
+  try {
+    saveCatalogue(channel, name, table);
+    return true;
+  } catch (const Failure& failure) {
+    ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
+    return false;
   }
 }
 

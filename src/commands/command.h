@@ -42,8 +42,14 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
 /// Loads the catalogue `name` (code page 437; `given` as the user wrote it) with the program's
 /// reader. Returns the number of records the file holds, or nothing after saying on err why the
 /// file cannot be loaded.
+/// With missingIsEmpty, a file that does not exist loads as a catalogue without films.
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                                  CommandPorts& ports);
+                                  CommandPorts& ports, bool missingIsEmpty = false);
+
+/// Saves the table to the catalogue `name` with the program's atomic save; false after saying
+/// on err why it failed.
+bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
+                    CommandPorts& ports);
 
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
 /// it cannot be read.

@@ -1,10 +1,9 @@
 #include "screens/replace_film.h"
 
-#include <algorithm>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "catalogue/film_order.h"
 #include "console/cp437.h"
 #include "console/field_input.h"
 #include "screens/rule.h"
@@ -28,12 +27,8 @@ int findFilm(const FilmTable& table, const std::string& number) {
 void replaceRow(FilmTable& table, int foundRow, FilmRow film) {
   const int films = table.filmCount();
   for (int row = foundRow; row < films - 1; ++row) table[row] = std::move(table[row + 1]);
-  int newPos = films - 1;
-  table[newPos] = std::move(film);
-  while (newPos > 0 && titleBefore(table[newPos].title, table[newPos - 1].title)) {
-    std::swap(table[newPos], table[newPos - 1]);
-    --newPos;
-  }
+  table[films - 1] = std::move(film);
+  sinkByTitle(table, films - 1);
 }
 
 // The new title. "zz" would turn the row into an end marker and drop every film below it,

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "catalogue/film_table.h"
+
+namespace kasso {
+
+/// Lets the film in a row sink towards the top, past every title that is greater than its own
+/// (equal titles keep their order, the sinking film below). Returns the row it ends in.
+int sinkByTitle(FilmTable& table, int row);
+
+/// Puts a film below the last film, moves every row from there on one down (the last row of the
+/// table must hold no record; records read below the films stay records) and lets the film sink
+/// to its place. Returns its row.
+int insertByTitle(FilmTable& table, FilmRow film);
+
+}  // namespace kasso

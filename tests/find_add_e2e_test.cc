@@ -1,0 +1,55 @@
+// kasso add and kasso find on the real binary, and the menu program's list after them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e_support.h"
+#include "support/files.h"
+#include "support/tmux_session.h"
+
+namespace kasso {
+namespace {
+
+using testing::paneRow;
+using testing::shellQuote;
+
+TEST(FindAddEndToEnd, AddedFilmsAreFoundAndListedAtTheirPlaces) {
+  const std::string kasso = shellQuote(KASSO_BINARY);
+  testing::TmuxSession session(testing::onTheDemoCatalogue(
+      kasso + " add 'Abenteuer im Schnee' 88 1:28 40 && " + kasso +
+      " add 'Der dritte Mann' 104 1:44 31 && " + kasso +
+      " add 'Überfall am Südkap' 95 1:35 41 && " + kasso + " find MANN > found"));
+  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  EXPECT_EQ(testing::fileBytes(session.directory() + "/found"),
+            "Der Fährmann                             83         1:23           4\n"
+            "Der dritte Mann                          104        1:44           31\n");
+
+  session.sendKeys("b");
+  ASSERT_TRUE(session.waitFor("Filmtitel:"));
+  std::string page = session.capture();
+  EXPECT_EQ(paneRow(page, 4),
+            "   Abendrot über Lübeck                     94         1:34           12");
+  EXPECT_EQ(paneRow(page, 6),
+            "   Abenteuer im Schnee                      88         1:28           40");
+  EXPECT_NE(page.find("   Der dritte Mann                          104        1:44           31"),
+            std::string::npos)
+      << page;
+  session.sendKeys("Down");
+  ASSERT_TRUE(session.waitFor("Die Brücke von Altenau"));
+  session.sendKeys("Down");
+  ASSERT_TRUE(session.waitFor("Mord im Nachtzug"));
+  session.sendKeys("Down");
+  ASSERT_TRUE(session.waitFor("am Südkap"));
+  page = session.capture();
+  EXPECT_EQ(paneRow(page, 6),
+            "   Überfall am Nordkap                      109        1:49           30");
+  EXPECT_EQ(paneRow(page, 8),
+            "   Überfall am Südkap                       95         1:35           41");
+  session.sendKeys("Escape");
+  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  session.sendKeys("M-x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace kasso

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/add.h"
+#include "commands/find.h"
+#include "console/cp437.h"
+#include "support/command_ports.h"
+#include "support/fakes.h"
+
+namespace kasso {
+namespace {
+
+CommandArguments words(std::vector<std::string> operands, std::vector<std::string> options = {}) {
+  CommandArguments arguments;
+  arguments.operands = std::move(operands);
+  arguments.options.insert(options.begin(), options.end());
+  return arguments;
+}
+
+const std::string kCatalogue =
+    "Der Fährmann,83,1:23,4\r\n"
+    "Der dritte Mann,104,1:44,31\r\n"
+    "ÄÖÜ und ß,90,1:30,31\r\n"
+    "Ein sehr langer Titel der breiter ist als seine Spalte,100,1:40,7\r\n"
+    "zz,,,\r\n"
+    "Mann nach dem Ende,1,1,31\r\n";
+
+TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
+  struct Case {
+    std::vector<std::string> operands;
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> titles;  ///< the films listed, in order
+  };
+  const Case cases[] = {
+      {{"mann"}, {}, 0, {"Der Fährmann", "Der dritte Mann"}},  // never past the end marker
+      {{"DER D"}, {}, 0, {"Der dritte Mann"}},
+      {{"äöü UND ß"}, {}, 0, {"ÄÖÜ und ß"}},
+      {{"STRASSE"}, {}, 1, {}},
+      {{""},
+       {},
+       0,
+       {"Der Fährmann", "Der dritte Mann", "ÄÖÜ und ß",
+        "Ein sehr langer Titel der breiter ist als seine Spalte"}},
+      {{"Der dritte Mann und mehr"}, {}, 1, {}},
+      {{"31"}, {"--number"}, 0, {"Der dritte Mann", "ÄÖÜ und ß"}},
+      {{"3"}, {"--number"}, 1, {}},  // a number matches whole
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kasso.dat"] = toCp437(kCatalogue);
+    EXPECT_EQ(runFind(words(c.operands, c.options), fake.ports), c.status) << c.operands[0];
+    std::vector<std::string> lines;
+    std::istringstream out(fake.out.str());
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.titles.size()) << fake.out.str();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind(c.titles[i] + " ", 0), 0u) << lines[i];
+  }
+}
+
+TEST(Find, AlignsColumnsLikeTheListAndKeepsAWideTitleWhole) {
+  EXPECT_EQ(filmColumns({"Der dritte Mann", "104", "1:44", "31"}),
+            "Der dritte Mann" + std::string(26, ' ') + "104" + std::string(8, ' ') + "1:44" +
+                std::string(11, ' ') + "31\n");
+  EXPECT_EQ(filmColumns({toCp437("Über") + std::string(40, 'x'), "1", "2", "3"}),
+            "Über" + std::string(40, 'x') + " 1" + std::string(10, ' ') + "2" +
+                std::string(14, ' ') + "3\n");
+}
+
+TEST(Find, RefusesATextCodePage437Lacks) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = toCp437(kCatalogue);
+  EXPECT_EQ(runFind(words({"5 €"}), fake.ports), 1);
+  EXPECT_NE(fake.err.str().find("U+20AC"), std::string::npos) << fake.err.str();
+  EXPECT_EQ(fake.out.str(), "");
+}
+
+TEST(Add, PutsTheFilmAtItsPlaceAndKeepsTheRecordsAfterTheEndMarker) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = "Alien,1,1,1\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n";
+  ASSERT_EQ(runAdd(words({"Casablanca", "102", "1:42", "3"}), fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(fake.files.files["kasso.dat"],
+            "Alien,1,1,1\r\nCasablanca,102,1:42,3\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n");
+  EXPECT_EQ(fake.err.str(), "");
+}
+
+TEST(Add, MakesAMissingFileAndNamesTheFilmsThatShareTheNumber) {
+  testing::FakeCommandPorts fake;
+  ASSERT_EQ(runAdd(words({"Brazil", "132", "2:12", "7", "neu.dat"}), fake.ports), 0);
+  ASSERT_EQ(runAdd(words({"Alien", "117", "1:57", "7", "neu.dat"}), fake.ports), 0);
+  EXPECT_EQ(fake.files.files["neu.dat"], "Alien,117,1:57,7\r\nBrazil,132,2:12,7\r\n");
+  EXPECT_EQ(fake.err.str(), "kasso add: number 7 also holds \"Brazil\"\n");
+}
+
+TEST(Add, RefusesAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> operands;
+    std::string catalogue;  ///< "" for no file
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title is empty\n"},
+      {{"zz", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title \"zz\" would end the list"},
+      {{"5 €", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title holds U+20AC"},
+      {{"a", std::string(256, '9'), "1", "1"}, "a,1,1,1\r\n", "kasso add: the minutes is 256"},
+      {{"a", "1", "1\t", "1"}, "a,1,1,1\r\n", "kasso add: the real time holds the control"},
+      {{"a", "1", "1", "1"},
+       testing::catalogueRecords(200),
+       "kasso add: kasso.dat: the catalogue is full"},
+      {{"a", "1", "1", "1"}, "a,1,1,1\r\nb,1\r\n", "kasso: kasso.dat: input past end of file"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    if (!c.catalogue.empty()) fake.files.files["kasso.dat"] = c.catalogue;
+    EXPECT_EQ(runAdd(words(c.operands), fake.ports), 1) << c.message;
+    EXPECT_EQ(fake.err.str().rfind(c.message, 0), 0u) << fake.err.str();
+    if (c.catalogue.empty()) {
+      EXPECT_FALSE(fake.files.files.contains("kasso.dat"));
+    } else {
+      EXPECT_EQ(fake.files.files["kasso.dat"], c.catalogue);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kasso
