@@ -115,6 +115,94 @@ TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
+// The printout of a catalogue of one film, from the page of tests/data/print/one_film.prn.
+std::string oneFilmPrintout(const std::string& filmLine) {
+  std::string page = fileBytes(kSource + "/tests/data/print/one_film.prn");
+  std::size_t start = 0;
+  for (int line = 1; line < 8; ++line) start = page.find("\r\n", start) + 2;
+  return page.replace(start, page.find("\r\n", start) - start, filmLine);
+}
+
+TEST(PrinterEndToEnd, ATitleLongerThanItsColumnIsPrintedWhole) {
+  const std::string title = "Der Herr der Ringe: Die Gefaehrten (Extended Edition) - 2001";
+  ASSERT_EQ(title.size(), 60u);
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession::Options options;
+  options.before = "printf '%s,178,2:58,12\\r\\n' " + shellQuote(title) + " > kasso.dat";
+  options.environment = {"KASSO_PRINTER=" + printer.path()};
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  // One blank after the title; the rest of the line keeps its own widths.
+  EXPECT_TRUE(prints(printer, oneFilmPrintout("  " + title + " 178        2:58           12")));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  EXPECT_EQ(kasso.capture().find("nicht bereit"), std::string::npos);
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+// Points the name KASSO_PRINTER gives (in the session's directory) at another device.
+void pointPrinterAt(const TmuxSession& kasso, const std::string& device) {
+  testing::runShell("ln -sfn " + shellQuote(device) + " " +
+                    shellQuote(kasso.directory() + "/printer"));
+}
+
+TEST(PrinterEndToEnd, APrinterThatDisappearsAndComesBackIsFoundAgain) {
+  testing::PseudoTerminal first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  TmuxSession kasso(printingTo("printer"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  pointPrinterAt(kasso, first.path());
+  kasso.sendKeys("d");
+  EXPECT_TRUE(prints(first, demoPrintout()));
+  ASSERT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+
+  // Switched off: the device goes away. Switched on again, it comes back under a new device.
+  first.closeMaster();
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
+  pointPrinterAt(kasso, second.path());
+  kasso.sendKeys("x");
+  const std::string pages3and4 =
+      replaced(replaced(demoPrintout(), "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
+  EXPECT_TRUE(prints(second, pages3and4));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+TEST(PrinterEndToEnd, TheOwnTerminalIsNoPrinterByAnyName) {
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession::Options options = printingTo("printer");
+  options.before += " && tty > own-terminal";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  std::string ownTerminal = fileBytes(kasso.directory() + "/own-terminal");
+  ASSERT_FALSE(ownTerminal.empty());
+  ownTerminal.pop_back();  // the line end
+
+  for (const std::string& name :
+       {std::string("/dev/tty"), ownTerminal, std::string("/dev/stdout")}) {
+    pointPrinterAt(kasso, name);
+    kasso.sendKeys("d");
+    ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << name;
+    const std::string screen = kasso.capture();
+    expectPrinterFailureScreen(screen);
+    EXPECT_EQ(screen.find("K A S S O L I S T E"), std::string::npos) << name << "\n" << screen;
+    kasso.sendKeys("Escape");
+    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << name;
+  }
+
+  pointPrinterAt(kasso, printer.path());
+  kasso.sendKeys("d");
+  EXPECT_TRUE(prints(printer, demoPrintout()));  // no page was counted before
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
 // A signal from outside ends the run while the printer holds its byte, as it does in the menu.
 class SignalWhilePrinting : public ::testing::TestWithParam<int> {};
 
