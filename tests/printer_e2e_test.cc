@@ -36,6 +36,11 @@ std::string demoPrintout() {
   return fileBytes(kSource + "/tests/data/print/demo.prn");
 }
 
+// The same in a second run: pages 3 and 4.
+std::string demoPrintoutOnPages3And4() {
+  return replaced(replaced(demoPrintout(), "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
+}
+
 // Reads as many bytes as expected from the printer; a failure says where the two part.
 ::testing::AssertionResult prints(testing::PseudoTerminal& printer, const std::string& expected) {
   const std::string actual = printer.read(expected.size());
@@ -65,10 +70,8 @@ TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   // The second run numbers its pages 3 and 4.
-  const std::string second =
-      replaced(replaced(first, "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
   kasso.sendKeys("d");
-  EXPECT_TRUE(prints(printer, second));
+  EXPECT_TRUE(prints(printer, demoPrintoutOnPages3And4()));
   EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   kasso.sendKeys("M-x");
@@ -164,9 +167,7 @@ TEST(PrinterEndToEnd, APrinterThatDisappearsAndComesBackIsFoundAgain) {
   ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
   pointPrinterAt(kasso, second.path());
   kasso.sendKeys("x");
-  const std::string pages3and4 =
-      replaced(replaced(demoPrintout(), "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
-  EXPECT_TRUE(prints(second, pages3and4));
+  EXPECT_TRUE(prints(second, demoPrintoutOnPages3And4()));
   EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
@@ -235,14 +236,7 @@ TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  const std::string waiting = kasso.captureWithColours();
-
-  kasso.resize(25, 79);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
-  kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  EXPECT_EQ(kasso.captureWithColours(), waiting);
+  EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));
 
   printer.letThrough(true);
   EXPECT_TRUE(prints(printer, demoPrintout()));

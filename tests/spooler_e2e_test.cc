@@ -112,13 +112,7 @@ TEST(SpoolerEndToEnd, WhileTheCommandHoldsTheRunResizesAndSignalsActAsWithADevic
   TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 600"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  const std::string waiting = kasso.captureWithColours();
-  kasso.resize(25, 79);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
-  kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  EXPECT_EQ(kasso.captureWithColours(), waiting);
+  EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));
 
   kasso.signal(SIGTERM);
   EXPECT_EQ(kasso.waitForExit(), 128 + SIGTERM);
