@@ -1,5 +1,11 @@
+#include <cstdlib>
+#include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
@@ -13,7 +19,8 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context.
-int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandled) {
+int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
+             std::optional<Failure>& unhandled) {
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(terminal);
@@ -25,14 +32,22 @@ int runKasso(Screen& screen, Terminal& terminal, std::optional<Failure>& unhandl
   // start of a run: a USB printer has its device only while it is switched on.
   SystemPrinter printerDevice([&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); });
   PrinterChannel printer(printerDevice);
-  Context ctx{table, state, screen, keyboard, catalogue, trap, printer};
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
   return runProgram(ctx, &unhandled);
 }
 
 }  // namespace
 }  // namespace kasso
 
-int main() {
+int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
-  return kasso::runInTerminal(kasso::runKasso);
+  const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  kasso::PosixFileSystem files;
+  kasso::CommandPorts ports{files, std::cout, std::cerr};
+  return kasso::runCommandLine(words, ports, [](const std::string& catalogueFile) {
+    return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal,
+                                    std::optional<kasso::Failure>& unhandled) {
+      return kasso::runKasso(catalogueFile, screen, terminal, unhandled);
+    });
+  });
 }

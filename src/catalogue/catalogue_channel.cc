@@ -19,7 +19,7 @@ void CatalogueChannel::openForReading(const std::string& name) {
   if (!opened.file) raiseFailure(opened.failure, kLoad);
   input_ = std::move(opened.file);
   state_ = State::Reading;
-  position_ = filled_ = 0;
+  position_ = filled_ = passed_ = 0;
   ended_ = false;
 }
 
@@ -50,6 +50,7 @@ void CatalogueChannel::fill() {
   const InputFile::Result result = input_->read(buffer_);
   // A failed read leaves the channel open and the buffer as it was.
   if (result.failure != kFileOk) raiseFailure(result.failure, kLoad);
+  passed_ += filled_;
   position_ = 0;
   filled_ = std::min(result.count, kBufferSize);
   if (filled_ == 0) ended_ = true;

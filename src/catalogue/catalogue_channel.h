@@ -33,6 +33,8 @@ class CatalogueChannel {
   int peekByte();
   /// Consumes the byte that peekByte returned.
   void skipByte() { ++position_; }
+  /// Bytes consumed since the file was opened for reading.
+  std::size_t offset() const { return passed_ + position_; }
 
   void writeBytes(std::string_view bytes);
   /// Writes what the buffer holds and commits the file; the channel is closed afterwards,
@@ -55,6 +57,7 @@ class CatalogueChannel {
   std::array<char, kBufferSize> buffer_{};
   std::size_t position_ = 0;  ///< next byte to read
   std::size_t filled_ = 0;    ///< bytes in the buffer
+  std::size_t passed_ = 0;    ///< bytes of the buffers read before this one
   bool ended_ = false;        ///< the end of the file has been seen
 };
 

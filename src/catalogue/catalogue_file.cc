@@ -115,16 +115,18 @@ std::string readCatalogueField(CatalogueChannel& channel) {
   return unquotedValue(collectUnquoted(channel));
 }
 
-void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
-                   ProgramState& state) {
+int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                  ProgramState& state) {
   state.failureContext = "datei";
   closeCatalogue(channel);
   channel.openForReading(name);
   table.markAllEnded();
-  for (int row = 0; !catalogueAtEnd(channel); ++row) {
+  int row = 0;
+  for (; !catalogueAtEnd(channel); ++row) {
     if (row == FilmTable::kRows) raiseFailure(kTooManyRecords, "loadCatalogue");
     readRecord(channel, table[row]);
   }
+  return row;
 }
 
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table) {
@@ -137,6 +139,11 @@ void saveCatalogue(CatalogueChannel& channel, const std::string& name, const Fil
 
 void closeCatalogue(CatalogueChannel& channel) {
   if (channel.state() != CatalogueChannel::State::Closed) channel.close();
+}
+
+bool catalogueKeeps(std::string_view text) {
+  if (text.find_first_of(std::string_view("\0\x1A", 2)) != std::string_view::npos) return false;
+  return readsBackUnquoted(text) || text.find('"') == std::string_view::npos;
 }
 
 std::string catalogueFieldText(std::string_view text) {

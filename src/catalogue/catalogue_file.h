@@ -22,15 +22,19 @@ bool catalogueAtEnd(CatalogueChannel& channel);
 std::string readCatalogueField(CatalogueChannel& channel);
 
 /// Fills the table from the file name and leaves the channel open for reading. Sets the
-/// failure context to "datei" before it opens.
-void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
-                   ProgramState& state);
+/// failure context to "datei" before it opens. Returns the number of records read.
+int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                  ProgramState& state);
 
 /// Writes the films of the table to the file name, all at once, and closes the channel.
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table);
 
 /// Closes the channel if it is open.
 void closeCatalogue(CatalogueChannel& channel);
+
+/// Whether a text comes back unchanged from a save and a load. Not so for a text with a NUL
+/// or Ctrl-Z byte, nor for one with a double quote that would need quotes.
+bool catalogueKeeps(std::string_view text);
 
 /// A text as it is written in a record: quoted when it would not read back unchanged
 /// otherwise and quoting can carry it (it holds no double quote); else its bytes as held.

@@ -1,5 +1,7 @@
 #include "catalogue/film_table.h"
 
+#include <algorithm>
+
 namespace kasso {
 
 int FilmTable::filmCount() const {
@@ -20,6 +22,12 @@ void FilmTable::blankDetails() {
     row.realTime.assign(1, ' ');
     row.number.assign(1, ' ');
   }
+}
+
+bool titleBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
 }
 
 void resetAll(FilmTable& table, ProgramState& state) {

@@ -6,6 +6,9 @@
 
 namespace kasso {
 
+/// The catalogue file when none is named.
+inline constexpr std::string_view kDefaultCatalogue = "kasso.dat";
+
 /// The title of a row that holds no film.
 inline constexpr std::string_view kEndMarker = "zz";
 
@@ -51,6 +54,9 @@ struct ProgramState {
 
   bool maySave() const { return lastLoadFailed == "nein"; }
 };
+
+/// The order of titles: byte by byte as unsigned codes, a prefix first.
+bool titleBefore(std::string_view a, std::string_view b);
 
 /// Every text of the table and the state empty, pageNumber 0.
 void resetAll(FilmTable& table, ProgramState& state);

@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -85,6 +86,55 @@ std::string toCp437(std::string_view utf8) {
     out.push_back(static_cast<char>(code));
   }
   return out;
+}
+
+std::optional<char32_t> takeUtf8(std::string_view text, std::size_t& pos) {
+  const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byteAt(pos);
+  if (lead < 0x80) return text[pos++];
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+  if (extra < 0 || lead > 0xF4 || pos + static_cast<std::size_t>(extra) >= text.size())
+    return std::nullopt;
+  char32_t point = lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    const unsigned char next = byteAt(pos + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    point = (point << 6) | (next & 0x3F);
+  }
+  constexpr std::array<char32_t, 4> kSmallest = {0, 0x80, 0x800, 0x10000};
+  if (point < kSmallest[static_cast<std::size_t>(extra)] || point > 0x10FFFF ||
+      (point >= 0xD800 && point <= 0xDFFF))
+    return std::nullopt;
+  pos += static_cast<std::size_t>(extra) + 1;
+  return point;
+}
+
+Cp437Text utf8ToCp437(std::string_view utf8) {
+  Cp437Text text;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::optional<char32_t> point = takeUtf8(utf8, pos);
+    const int code = !point          ? -1
+                     : *point < 0x20 ? static_cast<int>(*point)
+                                     : cp437FromCodePoint(*point);
+    if (code < 0) {
+      text.missing = point.value_or(U'\uFFFD');
+      return text;
+    }
+    text.bytes.push_back(static_cast<char>(code));
+  }
+  return text;
+}
+
+std::string describeCodePoint(char32_t codePoint) {
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+  std::string text = number;
+  if (codePoint >= 0x20 && codePoint != 0x7F && (codePoint < 0x80 || codePoint >= 0xA0)) {
+    text += " '";
+    appendUtf8(text, codePoint);
+    text += "'";
+  }
+  return text;
 }
 
 std::string fromCp437(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,23 @@ int cp437FromCodePoint(char32_t codePoint);
 /// UTF-8 text (as written in this program's sources) to code page 437 bytes.
 /// Every character must exist in code page 437.
 std::string toCp437(std::string_view utf8);
+
+/// Decodes the well-formed UTF-8 sequence at text[pos] and advances pos past it; nothing, and
+/// pos unchanged, when the bytes there are not well-formed UTF-8 (overlong forms and
+/// surrogates included).
+std::optional<char32_t> takeUtf8(std::string_view text, std::size_t& pos);
+
+/// UTF-8 text from outside the program (a name, a field) in code page 437: each glyph as its
+/// byte, control characters as themselves. `missing` is the first character that code page 437
+/// lacks (U+FFFD for bytes that are not UTF-8); `bytes` is then incomplete.
+struct Cp437Text {
+  std::string bytes;
+  std::optional<char32_t> missing;
+};
+Cp437Text utf8ToCp437(std::string_view utf8);
+
+/// "U+20AC" and the character itself, for messages.
+std::string describeCodePoint(char32_t codePoint);
 
 /// Code page 437 bytes to UTF-8, each byte as its glyph.
 std::string fromCp437(std::string_view text);

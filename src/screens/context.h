@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
@@ -23,6 +25,8 @@ struct Context {
   CatalogueChannel& catalogue;
   TrapState& trap;
   PrinterChannel& printer;
+  /// The catalogue that start-up loads.
+  std::string startCatalogue = std::string(kDefaultCatalogue);
 };
 
 }  // namespace kasso

@@ -69,7 +69,7 @@ ScreenId StartUp(Context& ctx) {
   ctx.screen.clearScreen();
   resetAll(ctx.table, ctx.state);
   ctx.state.lastLoadFailed = "nein";
-  ctx.state.catalogueFile = "kasso.dat";
+  ctx.state.catalogueFile = ctx.startCatalogue;
   armFailureTrap(ctx);
   loadCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return ScreenId::MainMenu;

@@ -22,7 +22,6 @@ constexpr std::array<std::string_view, 7> kHeader = {
 };
 constexpr std::string_view kFooter = "                                  Seite: ";
 constexpr int kSlotsPerPage = 25;
-constexpr int kTitleWidth = 41, kMinutesWidth = 11, kRealTimeWidth = 15;
 
 // Rows from the first end marker on are not films, and the table ends at row 199.
 bool atEnd(const FilmTable& table, int row) {
@@ -80,7 +79,7 @@ void showWaitMessage(Screen& screen) {
 }  // namespace
 
 void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& state) {
-  printer.setPrinterWidth(100);
+  printer.setPrinterWidth(kPrintedLineWidth);
   if (atEnd(table, 0)) return;
   for (int nextRow = 0;;) {
     // Set at every page: any failure from here on is the printer's.

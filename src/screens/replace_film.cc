@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kRuleColumn = 4, kRuleWidth = 74;
 
-// Titles compare byte by byte as unsigned codes; a prefix comes first.
-bool titleBefore(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
-}
-
 // The first film with exactly this number, or -1. Rows from the end marker on are no films.
 int findFilm(const FilmTable& table, const std::string& number) {
   const int films = table.filmCount();

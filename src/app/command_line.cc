@@ -1,0 +1,156 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+
+#include "commands/check.h"
+#include "commands/export.h"
+#include "commands/import.h"
+#include "commands/print.h"
+
+namespace kasso {
+namespace {
+
+constexpr std::string_view kVersionLine = "kasso 3.3\n";
+
+// One line per command; a new command is one more line here and its unit in src/commands/.
+// clang-format off
+constexpr std::array kCommands = {
+    CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
+    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
+    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
+    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
+};
+// clang-format on
+
+const CommandSpec* findCommand(std::string_view name) {
+  const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                  [&](const CommandSpec& spec) { return spec.name == name; });
+  return found == kCommands.end() ? nullptr : &*found;
+}
+
+// "import [--force] CSV [FILE]"
+std::string synopsis(const CommandSpec& spec) {
+  std::string text(spec.name);
+  for (std::string_view option : spec.options) {
+    if (!option.empty()) text += " [" + std::string(option) + "]";
+  }
+  if (!spec.operands.empty()) text += " " + std::string(spec.operands);
+  return text;
+}
+
+// "kasso" or "kasso export": who a usage error is about.
+std::string speaker(const CommandSpec* spec) {
+  return spec ? "kasso " + std::string(spec->name) : "kasso";
+}
+
+ParsedCommandLine usageError(const CommandSpec* spec, const std::string& what) {
+  ParsedCommandLine parsed;
+  parsed.action = ParsedCommandLine::Action::UsageError;
+  parsed.command = spec;
+  parsed.error = speaker(spec) + ": " + what;
+  return parsed;
+}
+
+std::string operandCountError(const CommandSpec* spec, const CommandArguments& arguments,
+                              std::size_t most) {
+  const std::string usage = spec ? "kasso " + synopsis(*spec) : "kasso [FILE]";
+  if (arguments.operands.size() > most)
+    return "unexpected argument '" + arguments.operands[most] + "' (usage: " + usage + ")";
+  return "missing argument (usage: " + usage + ")";
+}
+
+}  // namespace
+
+bool CommandSpec::takes(std::string_view option) const {
+  return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+std::span<const CommandSpec> commandTable() {
+  return kCommands;
+}
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
+  ParsedCommandLine parsed;
+  const CommandSpec* spec = words.empty() ? nullptr : findCommand(words.front());
+  if (spec) {
+    parsed.action = ParsedCommandLine::Action::Command;
+    parsed.command = spec;
+    words = words.subspan(1);
+  }
+  bool optionsEnded = false, help = false, version = false;
+  for (std::string_view word : words) {
+    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+      parsed.arguments.operands.emplace_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "-h" || word == "--help") {
+      help = true;
+    } else if (word == "-V" || word == "--version") {
+      version = true;
+    } else if (spec && spec->takes(word)) {
+      parsed.arguments.options.emplace(word);
+    } else {
+      return usageError(spec, "unknown option '" + std::string(word) + "'");
+    }
+  }
+  if (help) parsed.action = ParsedCommandLine::Action::Help;
+  if (version && !help) parsed.action = ParsedCommandLine::Action::Version;
+  if (help || version) return parsed;
+  const std::size_t fewest = spec ? spec->minOperands : 0, most = spec ? spec->maxOperands : 1;
+  const std::size_t count = parsed.arguments.operands.size();
+  if (count < fewest || count > most)
+    return usageError(spec, operandCountError(spec, parsed.arguments, most));
+  return parsed;
+}
+
+std::string usageText() {
+  std::string text =
+      "Usage: kasso [FILE]\n"
+      "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
+      "A film catalogue for the terminal. Without a command, kasso runs the menu program on\n"
+      "the catalogue FILE (default kasso.dat).\n"
+      "\n"
+      "Commands (FILE is the catalogue, default kasso.dat):\n";
+  std::size_t width = 0;
+  for (const CommandSpec& spec : kCommands) width = std::max(width, synopsis(spec).size());
+  for (const CommandSpec& spec : kCommands) {
+    const std::string line = synopsis(spec);
+    text +=
+        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(spec.summary) + "\n";
+  }
+  text +=
+      "\n"
+      "Options:\n"
+      "  -h, --help     show this text and exit\n"
+      "  -V, --version  show the version and exit\n"
+      "  --             end the options; the words after it are arguments\n"
+      "\n"
+      "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
+      "2 for a usage error.\n";
+  return text;
+}
+
+int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
+                   const MenuProgram& menu) {
+  const ParsedCommandLine parsed = parseCommandLine(words);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::UsageError:
+      ports.err << parsed.error << "\nTry 'kasso --help'.\n";
+      return kExitUsage;
+    case ParsedCommandLine::Action::Help:
+      ports.out << usageText();
+      return kExitSuccess;
+    case ParsedCommandLine::Action::Version:
+      ports.out << kVersionLine;
+      return kExitSuccess;
+    case ParsedCommandLine::Action::Command:
+      return parsed.command->run(parsed.arguments, ports);
+    case ParsedCommandLine::Action::Menu:
+      break;
+  }
+  const std::optional<std::string> name =
+      catalogueName(parsed.arguments.operand(0, kDefaultCatalogue), ports.err);
+  return name ? menu(*name) : kExitUsage;
+}
+
+}  // namespace kasso

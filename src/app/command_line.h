@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/command.h"
+
+namespace kasso {
+
+/// A command's unit: from its parsed arguments and the ports to an exit status.
+using CommandFunction = int (*)(const CommandArguments&, CommandPorts&);
+
+/// One word of the dispatch table, with what the parser checks and the help shows.
+struct CommandSpec {
+  std::string_view name;
+  std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
+  std::size_t minOperands;
+  std::size_t maxOperands;
+  std::array<std::string_view, 2> options;  ///< long options it takes; empty entries unused
+  std::string_view summary;
+  CommandFunction run;
+
+  bool takes(std::string_view option) const;
+};
+
+/// Every command, in the order the help lists them.
+std::span<const CommandSpec> commandTable();
+
+/// What the words after the program's name ask for.
+struct ParsedCommandLine {
+  enum class Action { Menu, Help, Version, Command, UsageError };
+  Action action = Action::Menu;
+  const CommandSpec* command = nullptr;  ///< for Command, and for a UsageError inside one
+  CommandArguments arguments;            ///< for Menu: the catalogue as its one operand
+  std::string error;                     ///< for UsageError: what is wrong, one line
+};
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> words);
+
+/// The text of --help.
+std::string usageText();
+
+/// The menu program on a catalogue file (a code page 437 name); returns the exit status.
+using MenuProgram = std::function<int(const std::string& catalogueFile)>;
+
+/// Parses the words, then runs what they ask for and returns the exit status.
+int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
+                   const MenuProgram& menu);
+
+}  // namespace kasso

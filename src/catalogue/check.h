@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/csv.h"
+
+namespace kasso {
+
+/// How wide the printed list's columns are: a longer title, minutes or real time stops the
+/// print job; a longer number goes to a line of its own.
+struct PrintedColumns {
+  std::size_t title, minutes, realTime, number;
+};
+
+/// What the program's reader makes of a catalogue file's bytes.
+struct CatalogueCheck {
+  int films = 0;                      ///< the films a load gives (or gave before it failed)
+  std::vector<LineProblem> findings;  ///< in line order
+};
+
+/// Reads the bytes with the catalogue's reader and finds what a user would want to know before
+/// trusting the file: records merged by lines that end with LF alone, lines of more or fewer
+/// than four fields, blank lines, a byte order mark, UTF-8 sequences, a Ctrl-Z before the end,
+/// an unclosed quote, a load that fails, more than 200 records, an end marker with records
+/// after it, two films with one number, and texts wider than their printed columns.
+CatalogueCheck checkCatalogue(std::string_view bytes, const PrintedColumns& columns);
+
+}  // namespace kasso

@@ -1,0 +1,234 @@
+#include "catalogue/csv.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "catalogue/catalogue_file.h"
+#include "console/cp437.h"
+
+namespace kasso {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLongestField = 255;
+constexpr std::array<std::string_view, 4> kFieldNames = {"title", "minutes", "real time", "number"};
+
+// Comma or semicolon: whichever the first line holds more of outside quotes.
+char separatorOf(std::string_view text) {
+  int commas = 0, semicolons = 0;
+  bool quoted = false;
+  for (char byte : text) {
+    if (byte == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (byte == '\n') break;
+    commas += byte == ',';
+    semicolons += byte == ';';
+  }
+  return semicolons > commas ? ';' : ',';
+}
+
+// Reads the records one field at a time, counting lines.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text) : text_(text), separator_(separatorOf(text)) {}
+
+  CsvRecords read() {
+    CsvRecords result;
+    while (pos_ < text_.size()) {
+      if (takeLineEnd()) continue;  // an empty line
+      CsvRecord record{line_, {}};
+      for (bool more = true; more;) {
+        std::optional<std::string> field = readField();
+        if (!field) {
+          result.problems.push_back({quoteLine_, "the quote opened here is never closed"});
+          return result;
+        }
+        record.fields.push_back(std::move(*field));
+        more = pos_ < text_.size() && text_[pos_] == separator_;
+        if (more) ++pos_;
+      }
+      takeLineEnd();
+      result.records.push_back(std::move(record));
+    }
+    return result;
+  }
+
+ private:
+  bool atLineEnd() const {
+    return text_.compare(pos_, 1, "\n") == 0 || text_.compare(pos_, 2, "\r\n") == 0;
+  }
+
+  bool takeLineEnd() {
+    if (!atLineEnd()) return false;
+    pos_ += text_[pos_] == '\r' ? 2 : 1;
+    ++line_;
+    return true;
+  }
+
+  // A field up to its separator, its line end or the end of the text; nothing when a quote
+  // is not closed. Text after a closing quote is kept, as spreadsheets read it.
+  std::optional<std::string> readField() {
+    std::string field;
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+      quoteLine_ = line_;
+      if (!readQuoted(field)) return std::nullopt;
+    }
+    while (pos_ < text_.size() && text_[pos_] != separator_ && !atLineEnd()) field += text_[pos_++];
+    return field;
+  }
+
+  bool readQuoted(std::string& field) {
+    for (++pos_; pos_ < text_.size(); ++pos_) {
+      const char byte = text_[pos_];
+      if (byte == '"') {
+        if (text_.compare(pos_, 2, "\"\"") != 0) {
+          ++pos_;
+          return true;
+        }
+        ++pos_;
+      }
+      if (byte == '\n') ++line_;
+      field += byte;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  char separator_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  std::size_t quoteLine_ = 1;
+};
+
+// "Real time", "real_time", "REALTIME": the words of a column name, in any case, with a blank,
+// an underscore or nothing between them.
+std::string normalisedName(std::string_view field) {
+  std::string name;
+  for (char byte : field) {
+    if (byte == ' ' || byte == '_') continue;
+    name += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+  }
+  return name;
+}
+
+bool isHeader(const std::vector<std::string>& fields) {
+  static constexpr std::array<std::array<std::string_view, 2>, 4> kNames = {
+      {{"titel", "title"}, {"minuten", "minutes"}, {"echtzeit", "realtime"}, {"nummer", "number"}}};
+  if (fields.size() > kNames.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string name = normalisedName(fields[i]);
+    if (name != kNames[i][0] && name != kNames[i][1]) return false;
+  }
+  return true;
+}
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!takeUtf8(text, pos)) return false;
+  }
+  return true;
+}
+
+std::string hexCode(unsigned char byte) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+// Why a field's bytes cannot become a text of the catalogue, or "" when they can; the text
+// in code page 437 goes to `text`.
+std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
+  for (char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code == '\r' || code == '\n') return "holds a line end";
+    if (code < 0x20 || code == 0x7F) return "holds the control character " + hexCode(code);
+  }
+  if (utf8) {
+    Cp437Text converted = utf8ToCp437(bytes);
+    if (converted.missing)
+      return "holds " + describeCodePoint(*converted.missing) + ", which code page 437 lacks";
+    text = std::move(converted.bytes);
+  } else {
+    text = std::string(bytes);
+  }
+  if (text.size() > kLongestField)
+    return "is " + std::to_string(text.size()) + " characters long; at most 255 are kept";
+  if (!catalogueKeeps(text))
+    return "has a double quote that the catalogue file cannot keep together with a comma, a "
+           "blank at either end or a quote at its start";
+  return "";
+}
+
+// The film of one record, or problems.
+FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {
+  std::array<std::string, 4> texts;
+  for (std::size_t i = 0; i < record.fields.size(); ++i) {
+    if (i >= texts.size()) {
+      if (record.fields[i].empty()) continue;
+      problems.push_back({record.line, std::to_string(record.fields.size()) +
+                                           " fields; a film has 4 (title, minutes, real time, "
+                                           "number)"});
+      break;
+    }
+    const std::string problem = fieldProblem(record.fields[i], utf8, texts[i]);
+    if (!problem.empty())
+      problems.push_back({record.line, "the " + std::string(kFieldNames[i]) + " " + problem});
+  }
+  if (texts[0].empty() && record.fields[0].empty())
+    problems.push_back({record.line, "the title is empty"});
+  if (texts[0] == kEndMarker)
+    problems.push_back({record.line, "the title \"zz\" would end the list of films here"});
+  return {texts[0], texts[1], texts[2], texts[3]};
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quoted) return std::string(text);
+  std::string field = "\"";
+  for (char byte : text) {
+    if (byte == '"') field += '"';
+    field += byte;
+  }
+  return field + '"';
+}
+
+std::string csvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += csvField(fields[i]);
+  }
+  return line + '\n';
+}
+
+CsvRecords readCsv(std::string_view text) {
+  return CsvReader(text).read();
+}
+
+ImportedFilms filmsFromCsv(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  const bool utf8 = isUtf8(bytes);
+  CsvRecords csv = readCsv(bytes);
+  ImportedFilms imported;
+  imported.problems = std::move(csv.problems);
+  std::size_t first = !csv.records.empty() && isHeader(csv.records.front().fields) ? 1 : 0;
+  for (std::size_t i = first; i < csv.records.size(); ++i) {
+    if (imported.films.size() == FilmTable::kRows) {
+      imported.problems.push_back(
+          {csv.records[i].line, "film 201: a catalogue holds at most 200 films"});
+      break;
+    }
+    imported.films.push_back(filmOf(csv.records[i], utf8, imported.problems));
+  }
+  std::stable_sort(
+      imported.films.begin(), imported.films.end(),
+      [](const FilmRow& a, const FilmRow& b) { return titleBefore(a.title, b.title); });
+  std::stable_sort(imported.problems.begin(), imported.problems.end(),
+                   [](const LineProblem& a, const LineProblem& b) { return a.line < b.line; });
+  return imported;
+}
+
+}  // namespace kasso

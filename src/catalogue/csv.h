@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/film_table.h"
+
+namespace kasso {
+
+/// One field as a CSV line holds it: quoted (quotes inside doubled) where it holds a comma, a
+/// double quote or a line end, or begins or ends with a blank; else as it is.
+std::string csvField(std::string_view text);
+
+/// The fields as one CSV line, separated by commas and ended by LF.
+std::string csvLine(const std::vector<std::string>& fields);
+
+/// Something wrong on a line of a text (lines counted from 1).
+struct LineProblem {
+  std::size_t line;
+  std::string message;
+  friend bool operator==(const LineProblem&, const LineProblem&) = default;
+};
+
+/// One record of a CSV text: the bytes of its fields, and the line it begins on.
+struct CsvRecord {
+  std::size_t line;
+  std::vector<std::string> fields;
+};
+
+struct CsvRecords {
+  std::vector<CsvRecord> records;
+  std::vector<LineProblem> problems;
+};
+
+/// The records of a CSV text by RFC 4180: fields quoted or not, doubled quotes inside quotes,
+/// records ended by LF or CR LF. The separator is a comma or a semicolon, whichever the first
+/// line holds more of outside quotes. Empty lines hold no record. An unclosed quote is a
+/// problem on the line where it opens, and ends the reading.
+CsvRecords readCsv(std::string_view text);
+
+/// The films of a CSV file, sorted by title (stable): UTF-8 with or without a byte order mark,
+/// or code page 437 when the bytes are not UTF-8. A first line of column names is skipped;
+/// missing trailing columns are empty. Every reason to refuse the file is a problem with its
+/// line; the films are then incomplete.
+struct ImportedFilms {
+  std::vector<FilmRow> films;
+  std::vector<LineProblem> problems;
+};
+ImportedFilms filmsFromCsv(std::string_view bytes);
+
+}  // namespace kasso

@@ -1,0 +1,99 @@
+#include "commands/command.h"
+
+#include <array>
+#include <span>
+#include <utility>
+
+#include "catalogue/catalogue_file.h"
+#include "console/cp437.h"
+#include "console/failure.h"
+
+namespace kasso {
+namespace {
+
+constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
+    {failure::kIllegalCall, "a text too long for its printed column"},
+    {failure::kDeviceTimeout, "the printer is not ready"},
+    {failure::kDeviceFault, "printer write fault"},
+    {failure::kOutOfPaper, "out of paper"},
+    {failure::kBadFileName, "empty file name"},
+    {failure::kFileNotFound, "no such file"},
+    {failure::kDeviceIoError, "device input/output error"},
+    {failure::kDiskFull, "disk full"},
+    {failure::kInputPastEnd, "input past end of file (the last record has fewer than 4 fields)"},
+    {failure::kIllegalFileName, "not a valid file name"},
+    {failure::kTooManyFiles, "cannot create the file"},
+    {failure::kDeviceUnavailable, "device not available"},
+    {failure::kPermissionDenied, "permission denied (locked or write-protected)"},
+    {failure::kDiskNotReady, "disk not ready"},
+    {failure::kMediaError, "media error"},
+    {failure::kPathFileAccess, "access denied"},
+    {failure::kPathNotFound, "no such directory"},
+}};
+
+}  // namespace
+
+std::optional<std::string> catalogueName(std::string_view given, std::ostream& err) {
+  Cp437Text name = utf8ToCp437(given);
+  if (!name.missing) return std::move(name.bytes);
+  err << "kasso: " << given << ": code page 437 has no character "
+      << describeCodePoint(*name.missing) << "; kasso cannot show or type this file name\n";
+  return std::nullopt;
+}
+
+std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                                  CommandPorts& ports) {
+  CatalogueChannel channel(ports.files);
+  ProgramState state;
+  try {
+    const int records = loadCatalogue(channel, name, table, state);
+    closeCatalogue(channel);
+    return records;
+  } catch (const Failure& failure) {
+    reportLoadFailure(given, failure, channel, ports.err);
+    return std::nullopt;
+  }
+}
+
+void reportLoadFailure(std::string_view given, const Failure& failure,
+                       const CatalogueChannel& channel, std::ostream& err) {
+  // The load refuses a file of more than 200 records with the number of an access error.
+  const bool tooMany =
+      channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
+  err << "kasso: " << given << ": "
+      << (tooMany ? "more than 200 records; kasso holds at most 200 films"
+                  : failureText(failure.number))
+      << "\n";
+}
+
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports) {
+  Opened<InputFile> opened = ports.files.openForReading(name);
+  FileFailure failure = opened.failure;
+  std::string bytes;
+  std::array<char, 4096> buffer{};
+  while (failure == kFileOk) {
+    const InputFile::Result result = opened.file->read(buffer);
+    if (result.count == 0 && result.failure == kFileOk) return bytes;
+    bytes.append(buffer.data(), result.count);
+    failure = result.failure;
+  }
+  ports.err << "kasso: " << given << ": " << failureText(failure) << "\n";
+  return std::nullopt;
+}
+
+int finishOutput(CommandPorts& ports) {
+  ports.out.flush();
+  if (ports.out) return kExitSuccess;
+  ports.err << "kasso: cannot write to standard output\n";
+  return kExitRefused;
+}
+
+std::string failureText(int number) {
+  for (const auto& [known, text] : kTexts) {
+    if (known == number) return std::string(text);
+  }
+  return "failure " + std::to_string(number);
+}
+
+}  // namespace kasso

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_channel.h"
+#include "catalogue/file_system.h"
+#include "catalogue/film_table.h"
+#include "console/failure.h"
+
+namespace kasso {
+
+/// Exit statuses of the commands.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitRefused = 1;  ///< the data was refused or a problem was found
+inline constexpr int kExitUsage = 2;
+
+/// The words of a command after its name: operands in order, and the options given.
+struct CommandArguments {
+  std::vector<std::string> operands;
+  std::set<std::string, std::less<>> options;
+
+  bool has(std::string_view option) const { return options.contains(option); }
+  /// The operand at index, or the fallback when fewer were given.
+  std::string operand(std::size_t index, std::string_view fallback) const {
+    return index < operands.size() ? operands[index] : std::string(fallback);
+  }
+};
+
+/// What a command reaches the world through: the files, and its two output streams.
+struct CommandPorts {
+  FileSystem& files;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+/// A file name as given on the command line (UTF-8) in the program's code page 437, as the
+/// file system and the screen take names. When it has a character code page 437 lacks, says
+/// so on err and gives nothing.
+std::optional<std::string> catalogueName(std::string_view given, std::ostream& err);
+
+/// Loads the catalogue `name` (code page 437; `given` as the user wrote it) with the program's
+/// reader. Returns the number of records the file holds, or nothing after saying on err why the
+/// file cannot be loaded.
+std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                                  CommandPorts& ports);
+
+/// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
+/// it cannot be read.
+std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
+                                         CommandPorts& ports);
+
+/// Says on err why a load of the catalogue `given` failed, as the channel was left.
+void reportLoadFailure(std::string_view given, const Failure& failure,
+                       const CatalogueChannel& channel, std::ostream& err);
+
+/// Flushes the output; kExitSuccess, or kExitRefused after saying on err that it failed.
+int finishOutput(CommandPorts& ports);
+
+/// The English text of a failure number of the file system and the reader.
+std::string failureText(int number);
+
+}  // namespace kasso

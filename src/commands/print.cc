@@ -1,0 +1,78 @@
+#include "commands/print.h"
+
+#include "catalogue/catalogue_channel.h"
+#include "catalogue/catalogue_file.h"
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "console/keyboard.h"
+#include "console/printer_channel.h"
+#include "console/screen.h"
+#include "screens/context.h"
+#include "screens/main_menu.h"
+#include "screens/print_job.h"
+
+namespace kasso {
+namespace {
+
+// A printer whose paper is the command's standard output.
+class StreamPrinter : public PrinterDevice {
+ public:
+  StreamPrinter(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) {}
+
+  void writeByte(std::uint8_t byte) override {
+    if (!utf8_ || byte == '\r' || byte == '\n') {
+      out_.put(static_cast<char>(byte));
+      return;
+    }
+    std::string glyph;
+    appendUtf8(glyph, cp437Glyph(byte));
+    out_ << glyph;
+  }
+
+ private:
+  std::ostream& out_;
+  bool utf8_;
+};
+
+// The print job reads no keys.
+class NoKeys : public KeySource {
+ public:
+  std::optional<KeyEvent> nextKey() override { return std::nullopt; }
+  void waitForInput() override {}
+};
+
+}  // namespace
+
+int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
+  const std::string given = arguments.operand(0, kDefaultCatalogue);
+  const std::optional<std::string> name = catalogueName(given, ports.err);
+  if (!name) return kExitUsage;
+  FilmTable table;
+  ProgramState state;
+  Screen screen;
+  NoKeys keys;
+  Keyboard keyboard(keys);
+  CatalogueChannel catalogue(ports.files);
+  TrapState trap;
+  StreamPrinter device(ports.out, arguments.has("--utf8"));
+  PrinterChannel printer(device);
+  Context ctx{table, state, screen, keyboard, catalogue, trap, printer, *name};
+  // Start-up as the menu program runs it, then the first print run.
+  try {
+    StartUp(ctx);
+    PrintJob(ctx);
+  } catch (const Failure& failure) {
+    if (state.failureContext == "datei") {
+      reportLoadFailure(given, failure, catalogue, ports.err);
+    } else {
+      finishOutput(ports);
+      ports.err << "kasso: " << given << ": the printout stopped: " << failureText(failure.number)
+                << "\n";
+    }
+    return kExitRefused;
+  }
+  closeCatalogue(catalogue);
+  return finishOutput(ports);
+}
+
+}  // namespace kasso

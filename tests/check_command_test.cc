@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/check.h"
+#include "support/command_ports.h"
+
+namespace kasso {
+namespace {
+
+int check(testing::FakeCommandPorts& fake, const std::string& bytes) {
+  fake.files.files["films.dat"] = bytes;
+  CommandArguments arguments;
+  arguments.operands = {"films.dat"};
+  return runCheck(arguments, fake.ports);
+}
+
+TEST(CheckCommand, SaysNoProblemsForASoundFile) {
+  testing::FakeCommandPorts fake;
+  EXPECT_EQ(check(fake, "a,1,2,3\r\nb,4,5,6\r\n"), 0);
+  EXPECT_EQ(fake.out.str(), "films.dat: 2 films, no problems\n");
+  EXPECT_EQ(fake.err.str(), "");
+}
+
+TEST(CheckCommand, GivesEachProblemAsFileLineMessage) {
+  testing::FakeCommandPorts fake;
+  EXPECT_EQ(check(fake, "a,1,2,3\nb,4,5,6\r\n"), 1);
+  EXPECT_EQ(fake.out.str(), "films.dat: 1 film, 2 problems\n");
+  const std::string err = fake.err.str();
+  EXPECT_EQ(err.rfind("films.dat:1: the line ends with LF alone", 0), 0u) << err;
+  EXPECT_NE(err.find("\nfilms.dat:2: the last record has 3 of its 4 fields"), std::string::npos)
+      << err;
+}
+
+TEST(CheckCommand, AFileThatCannotBeReadIsNamed) {
+  testing::FakeCommandPorts fake;
+  CommandArguments arguments;
+  EXPECT_EQ(runCheck(arguments, fake.ports), 1);
+  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file\n");
+  EXPECT_EQ(fake.out.str(), "");
+}
+
+}  // namespace
+}  // namespace kasso

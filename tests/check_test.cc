@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/check.h"
+#include "support/fakes.h"
+#include "support/files.h"
+
+namespace kasso {
+namespace {
+
+constexpr PrintedColumns kColumns{41, 11, 15, 31};
+
+struct Finding {
+  std::size_t line;
+  std::string phrase;  ///< part of the message
+};
+
+struct CheckCase {
+  const char* name;
+  std::string bytes;
+  int films;
+  std::vector<Finding> findings;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CatalogueCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CatalogueCheckTest, FindsWhatTheReaderMakesOfTheFile) {
+  const CheckCase& c = GetParam();
+  const CatalogueCheck check = checkCatalogue(c.bytes, kColumns);
+  EXPECT_EQ(check.films, c.films);
+  ASSERT_EQ(check.findings.size(), c.findings.size()) << [&] {
+    std::string all;
+    for (const LineProblem& f : check.findings)
+      all += std::to_string(f.line) + ": " + f.message + "\n";
+    return all;
+  }();
+  for (std::size_t i = 0; i < c.findings.size(); ++i) {
+    EXPECT_EQ(check.findings[i].line, c.findings[i].line) << check.findings[i].message;
+    EXPECT_NE(check.findings[i].message.find(c.findings[i].phrase), std::string::npos)
+        << check.findings[i].message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatalogueCheckTest,
+    ::testing::Values(
+        CheckCase{"Clean", "a,1,2,3\r\nb,4,5,6\r\nc,7,8,9", 3, {}}, CheckCase{"Empty", "", 0, {}},
+        // Quoted fields may hold commas and line ends, as the program writes them.
+        CheckCase{
+            "QuotedLineEndsAndCommas", "\"two\r\nlines, one film\",1,2,3\r\nb,4,5,6\r\n", 2, {}},
+        CheckCase{"CtrlZAtTheVeryEnd", "a,1,2,3\r\n\x1A", 1, {}},
+        CheckCase{"LfAlone",
+                  "Zorro,90,1:30,2\nAbend,80,1:20,1\nMitte,70,1:10,3\n",
+                  2,
+                  {{1,
+                    "LF alone, not CR LF: the reader drops the LF and runs the next line on into "
+                    "this line's last field, which reads \"2Abend\""},
+                   {2, "\"1Mitte\""},
+                   {3, "2 of its 4 fields"}}},
+        CheckCase{"BlankLine",
+                  "a,1,2,3\r\n\r\nb,4,5,6\r\n",
+                  2,
+                  {{2, "blank line"}, {3, "1 of its 4 fields"}}},
+        CheckCase{"FieldCounts", "a,1,2\r\nb,1,2,3,x\r\n", 2, {{1, "3 fields"}, {2, "5 fields"}}},
+        CheckCase{"ByteOrderMarkAndUtf8",
+                  "\xEF\xBB\xBF\xC3\x84rger,1,2,3\r\nFu\xC3\x9F \xC3\xBC,1,2,4\r\n\x84,1,2,5\r\n",
+                  3,
+                  {{1, "byte order mark"},
+                   {1, "\"\xC3\x84\" is written in UTF-8 (C3 84)"},
+                   {2, "\"\xC3\x9F\""}}},
+        CheckCase{"CtrlZBeforeTheEnd",
+                  "a,1,2,3\r\n\x1A"
+                  "b,4,5,6\r\n",
+                  1,
+                  {{2, "Ctrl-Z ends the file for the reader here: the 9 bytes after it"}}},
+        CheckCase{"UnclosedQuote",
+                  "a,1,2,3\r\n\"b,4,5,6\r\nc,7,8,9\r\n",
+                  1,
+                  {{2, "never closed"}, {2, "1 of its 4 fields"}}},
+        CheckCase{"EndMarkerInMidFile",
+                  "a,1,2,3\r\nzz,,,\r\nb,4,5,6\r\nc,7,8,9\r\n",
+                  1,
+                  {{2, "2 records after it are not listed"}}},
+        CheckCase{"EndMarkerLast", "a,1,2,3\r\nzz,,,\r\n", 1, {}},
+        CheckCase{"TwoFilmsWithOneNumber",
+                  "a,1,2,7\r\nb,1,2,8\r\nc,1,2,7\r\nd,,,\r\ne,,,\r\n",
+                  5,
+                  {{3, "also the number of the film on line 1"}}},
+        CheckCase{"TooWideForThePrintedColumns",
+                  std::string(42, 'T') + "," + std::string(12, 'M') + "," + std::string(16, 'E') +
+                      "," + std::string(32, 'N') + "\r\n" + std::string(41, 'T') + "," +
+                      std::string(11, 'M') + "," + std::string(15, 'E') + "," +
+                      std::string(31, 'N') + "\r\n",
+                  2,
+                  {{1, "title is 42 characters"},
+                   {1, "minutes is 12 characters"},
+                   {1, "real time is 16 characters"},
+                   {1, "number is 32 characters"}}}));
+
+TEST(CatalogueCheck, MoreThanTwoHundredRecords) {
+  const CatalogueCheck check = checkCatalogue(testing::catalogueRecords(203), kColumns);
+  EXPECT_EQ(check.films, 200);
+  ASSERT_EQ(check.findings.size(), 1u);
+  EXPECT_EQ(check.findings[0].line, 201u);
+  EXPECT_NE(check.findings[0].message.find("record 201 of 203"), std::string::npos);
+}
+
+TEST(CatalogueCheck, TheDemoCatalogueHasNoProblems) {
+  const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
+  ASSERT_FALSE(demo.empty());
+  const CatalogueCheck check = checkCatalogue(demo, kColumns);
+  EXPECT_GT(check.films, 0);
+  EXPECT_TRUE(check.findings.empty()) << check.findings.front().message;
+}
+
+}  // namespace
+}  // namespace kasso

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "support/command_ports.h"
+
+namespace kasso {
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+ParsedCommandLine parse(std::vector<std::string_view> words) {
+  return parseCommandLine(words);
+}
+
+struct ParseCase {
+  std::vector<std::string_view> words;
+  Action action;
+  std::string_view command;  ///< "" for none
+  std::vector<std::string> operands;
+  std::string_view error;  ///< part of the usage error
+};
+
+class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, GivesTheActionCommandAndOperands) {
+  const ParseCase& c = GetParam();
+  const ParsedCommandLine parsed = parse(c.words);
+  EXPECT_EQ(parsed.action, c.action);
+  EXPECT_EQ(parsed.command ? parsed.command->name : "", c.command);
+  if (c.action == Action::UsageError) {
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  } else {
+    EXPECT_EQ(parsed.arguments.operands, c.operands);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineParse,
+    ::testing::Values(
+        ParseCase{{}, Action::Menu, "", {}, ""},
+        ParseCase{{"films.dat"}, Action::Menu, "", {"films.dat"}, ""},
+        ParseCase{{"-h"}, Action::Help, "", {}, ""},
+        ParseCase{{"films.dat", "--help"}, Action::Help, "", {"films.dat"}, ""},
+        ParseCase{{"-V"}, Action::Version, "", {}, ""},
+        ParseCase{{"export", "--version"}, Action::Version, "export", {}, ""},
+        // -- ends the options: what follows is a name, also one that looks like an option.
+        ParseCase{{"--", "-h"}, Action::Menu, "", {"-h"}, ""},
+        ParseCase{{"export", "--", "--x"}, Action::Command, "export", {"--x"}, ""},
+        ParseCase{{"-"}, Action::Menu, "", {"-"}, ""},
+        ParseCase{{"export"}, Action::Command, "export", {}, ""},
+        ParseCase{{"export", "a.dat"}, Action::Command, "export", {"a.dat"}, ""},
+        ParseCase{{"--bogus"}, Action::UsageError, "", {}, "kasso: unknown option '--bogus'"},
+        ParseCase{{"-x", "--help"}, Action::UsageError, "", {}, "unknown option '-x'"},
+        ParseCase{{"a", "b"}, Action::UsageError, "", {}, "unexpected argument 'b'"},
+        ParseCase{{"export", "a", "b"}, Action::UsageError, "export", {}, "kasso export: "},
+        // An option of one command is unknown to the others.
+        ParseCase{{"--force"}, Action::UsageError, "", {}, "unknown option '--force'"}));
+
+TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
+  testing::FakeCommandPorts fake;
+  const std::vector<std::string_view> words = {"--help"};
+  EXPECT_EQ(runCommandLine(words, fake.ports, [](const std::string&) { return 99; }), 0);
+  for (const CommandSpec& spec : commandTable())
+    EXPECT_NE(fake.out.str().find("\n  " + std::string(spec.name) + " "), std::string::npos)
+        << spec.name;
+  EXPECT_EQ(fake.err.str(), "");
+}
+
+// What runCommandLine gives for the words: status, stdout, stderr, and the menu's file.
+struct Outcome {
+  int status;
+  std::string out, err, menuFile;
+};
+
+Outcome run(std::vector<std::string_view> words) {
+  testing::FakeCommandPorts fake;
+  Outcome outcome{};
+  outcome.status = runCommandLine(words, fake.ports, [&](const std::string& file) {
+    outcome.menuFile = file;
+    return 7;
+  });
+  outcome.out = fake.out.str();
+  outcome.err = fake.err.str();
+  return outcome;
+}
+
+TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
+  EXPECT_EQ(run({"--version"}).out, "kasso 3.3\n");
+
+  const Outcome bad = run({"--frobnicate"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "kasso: unknown option '--frobnicate'\nTry 'kasso --help'.\n");
+  EXPECT_EQ(bad.out, "");
+
+  const Outcome menu = run({});
+  EXPECT_EQ(menu.status, 7);
+  EXPECT_EQ(menu.menuFile, "kasso.dat");
+  // The name as the screen and the file system take it: code page 437.
+  EXPECT_EQ(run({"Filme \xC3\xA4.dat"}).menuFile, "Filme \x84.dat");
+
+  const Outcome euro = run({"\xE2\x82\xAC.dat"});
+  EXPECT_EQ(euro.status, 2);
+  EXPECT_EQ(euro.menuFile, "");
+  EXPECT_NE(euro.err.find("U+20AC"), std::string::npos) << euro.err;
+}
+
+}  // namespace
+}  // namespace kasso

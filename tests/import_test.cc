@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/import.h"
+#include "support/command_ports.h"
+
+namespace kasso {
+namespace {
+
+int import(testing::FakeCommandPorts& fake, std::vector<std::string> operands, bool force = false) {
+  CommandArguments arguments;
+  arguments.operands = std::move(operands);
+  if (force) arguments.options.insert("--force");
+  return runImport(arguments, fake.ports);
+}
+
+TEST(Import, WritesTheSortedCatalogueAsTheMenuProgramSavesIt) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["films.csv"] =
+      "Titel;Minuten;Echtzeit;Nummer\r\n"
+      "Zauberberg;120;2:00;3\r\n"
+      "\"Krieg, Frieden\";200;3:20;1\r\n"
+      "\xC3\x84rger im Paradies;90;1:30;2\r\n";
+  EXPECT_EQ(import(fake, {"films.csv"}), 0) << fake.err.str();
+  EXPECT_EQ(fake.files.files["kasso.dat"],
+            "\"Krieg, Frieden\",200,3:20,1\r\n"
+            "Zauberberg,120,2:00,3\r\n"
+            "\x8Erger im Paradies,90,1:30,2\r\n");
+  EXPECT_EQ(fake.files.saved, std::vector<std::string>{"kasso.dat"});
+  EXPECT_EQ(fake.err.str(), "");
+}
+
+TEST(Import, ARefusedCsvWritesNothingAndNamesEachLine) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["films.csv"] = "ok,1\n,2\nzz,3\n";
+  EXPECT_EQ(import(fake, {"films.csv", "neu.dat"}), 1);
+  EXPECT_TRUE(fake.files.saved.empty());
+  EXPECT_EQ(fake.err.str(),
+            "films.csv:2: the title is empty\n"
+            "films.csv:3: the title \"zz\" would end the list of films here\n");
+}
+
+TEST(Import, ReplacesAnExistingCatalogueOnlyWithForce) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["films.csv"] = "neu,1\n";
+  fake.files.files["kasso.dat"] = "alt,1,2,3\r\n";
+  EXPECT_EQ(import(fake, {"films.csv"}), 1);
+  EXPECT_EQ(fake.files.files["kasso.dat"], "alt,1,2,3\r\n");
+  EXPECT_NE(fake.err.str().find("--force"), std::string::npos);
+  EXPECT_EQ(import(fake, {"films.csv"}, true), 0);
+  EXPECT_EQ(fake.files.files["kasso.dat"], "neu,1,,\r\n");
+}
+
+TEST(Import, SaysWhyAFileCannotBeReadOrWritten) {
+  testing::FakeCommandPorts fake;
+  EXPECT_EQ(import(fake, {"missing.csv"}), 1);
+  EXPECT_EQ(fake.err.str(), "kasso: missing.csv: no such file\n");
+
+  testing::FakeCommandPorts full;
+  full.files.files["films.csv"] = "neu,1\n";
+  full.files.writeFault = testing::FakeFileSystem::Fault{0, 61};
+  EXPECT_EQ(import(full, {"films.csv"}), 1);
+  EXPECT_EQ(full.err.str(), "kasso: kasso.dat: disk full\n");
+  EXPECT_EQ(full.files.files.count("kasso.dat"), 0u);
+}
+
+}  // namespace
+}  // namespace kasso

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/print.h"
+#include "console/cp437.h"
+#include "support/command_ports.h"
+#include "support/files.h"
+
+namespace kasso {
+namespace {
+
+std::string source(const std::string& path) {
+  return testing::fileBytes(KASSO_SOURCE_DIR "/" + path);
+}
+
+int print(testing::FakeCommandPorts& fake, bool utf8 = false) {
+  CommandArguments arguments;
+  if (utf8) arguments.options.insert("--utf8");
+  return runPrint(arguments, fake.ports);
+}
+
+TEST(PrintCommand, GivesThePrintoutOfTheFirstRun) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = source("demo/kasso.dat");
+  EXPECT_EQ(print(fake), 0) << fake.err.str();
+  const std::string expected = source("tests/data/print/demo.prn");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(fake.out.str() == expected) << "the demo printout differs";
+  EXPECT_EQ(fake.err.str(), "");
+}
+
+TEST(PrintCommand, Utf8GivesEachByteAsItsGlyphAndKeepsTheLineEnds) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = "\x84\x01 Film,90,1:30,\xE1\r\n";
+  EXPECT_EQ(print(fake, true), 0);
+  const std::string out = fake.out.str();
+  EXPECT_NE(out.find("\r\n  \xC3\xA4\xE2\x98\xBA Film" + std::string(34, ' ') + "90"),
+            std::string::npos);
+  EXPECT_NE(out.find("\xC3\x9F\r\n"), std::string::npos);
+  // Without --utf8 the same run gives the code page 437 bytes; as glyphs they are the UTF-8.
+  testing::FakeCommandPorts raw;
+  raw.files.files["kasso.dat"] = fake.files.files["kasso.dat"];
+  EXPECT_EQ(print(raw), 0);
+  std::string glyphs;
+  for (char byte : raw.out.str())
+    glyphs += byte == '\r' || byte == '\n' ? std::string(1, byte) : fromCp437({&byte, 1});
+  EXPECT_EQ(out, glyphs);
+}
+
+TEST(PrintCommand, AFilmTooWideForItsColumnIsPrintedWhole) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = std::string(41, 'T') + "!,102,1:42,7\r\n";
+  EXPECT_EQ(print(fake), 0) << fake.err.str();
+  EXPECT_EQ(fake.out.str(), source("tests/data/print/title_42.prn"));
+}
+
+TEST(PrintCommand, AFileThatCannotBeLoadedPrintsNothing) {
+  testing::FakeCommandPorts fake;
+  EXPECT_EQ(print(fake), 1);
+  EXPECT_EQ(fake.out.str(), "");
+  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file\n");
+}
+
+}  // namespace
+}  // namespace kasso
