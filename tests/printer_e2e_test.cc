@@ -22,7 +22,7 @@ const std::string kSource = KASSO_SOURCE_DIR;
 // kasso on a fresh copy of the demo catalogue, printing to this device.
 TmuxSession::Options printingTo(const std::string& printer) {
   TmuxSession::Options options = testing::onTheDemoCatalogue();
-  options.environment = {"KASSO_PRINTER=" + printer};
+  options.environment = {"KASSO_PRINTER=" + printer, "KASSO_PRINT_COMMAND="};
   return options;
 }
 
@@ -133,7 +133,7 @@ TEST(PrinterEndToEnd, ATitleLongerThanItsColumnIsPrintedWhole) {
   ASSERT_TRUE(printer.ok());
   TmuxSession::Options options;
   options.before = "printf '%s,178,2:58,12\\r\\n' " + shellQuote(title) + " > kasso.dat";
-  options.environment = {"KASSO_PRINTER=" + printer.path()};
+  options.environment = {"KASSO_PRINTER=" + printer.path(), "KASSO_PRINT_COMMAND="};
   TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");

@@ -166,8 +166,16 @@ class PrivateScheduler {
   /// Why the scheduler is not there; empty when it runs.
   const std::string& failure() const { return failure_; }
   std::string socket() const { return dir_.path + "/cups.sock"; }
-  /// The file the queue's jobs are written to.
-  std::string output() const { return dir_.path + "/out/kasso.txt"; }
+  /// Adds a queue whose jobs are written to a file of their own: that file's name, or empty
+  /// when lpadmin failed (failure() says why).
+  std::string addQueue(const std::string& queue) {
+    const std::string output = dir_.path + "/out/" + queue + ".txt";
+    const std::string added = client("lpadmin -p " + queue + " -E -v file://" + output + " -P " +
+                                     dir_.path + "/text.ppd");
+    if (added.find("status=0") != std::string::npos) return output;
+    failure_ = "lpadmin failed: " + added;
+    return "";
+  }
   /// Environment setting for a client of this scheduler.
   std::string server() const { return "CUPS_SERVER=" + socket(); }
 
@@ -193,11 +201,7 @@ class PrivateScheduler {
     if (!running) {
       failure_ = "the private CUPS scheduler did not start: " + fileBytes(log) +
                  fileBytes(dir_.path + "/log/error_log");
-      return;
     }
-    const std::string added =
-        client("lpadmin -p kasso -E -v file://" + output() + " -P " + dir_.path + "/text.ppd");
-    if (added.find("status=0") == std::string::npos) failure_ = "lpadmin failed: " + added;
   }
 
   testing::ScratchDirectory dir_{"kasso-cups"};
@@ -205,19 +209,28 @@ class PrivateScheduler {
   std::string failure_;
 };
 
-TEST(SpoolerEndToEnd, AJobThroughAPrivateCupsSchedulerHoldsTheList) {
+TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
   PrivateScheduler cups;
-  if (!cups.failure().empty()) GTEST_SKIP() << cups.failure();
-  TmuxSession::Options options = printingThrough("lp -d kasso");
+  const std::string fromMenu = cups.failure().empty() ? cups.addQueue("menu") : "";
+  const std::string fromCommand = fromMenu.empty() ? "" : cups.addQueue("command");
+  if (fromCommand.empty()) GTEST_SKIP() << cups.failure();
+
+  // d in the menu, through lp.
+  TmuxSession::Options options = printingThrough("lp -d menu");
   options.environment.push_back(cups.server());
   TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   kasso.sendKeys("d");
-  EXPECT_TRUE(fileHolds(cups.output(), demoPages("1", "2"), std::chrono::seconds(30)));
+  EXPECT_TRUE(fileHolds(fromMenu, demoPages("1", "2"), std::chrono::seconds(30)));
   ASSERT_TRUE(kasso.waitFor(kMenuLine));
   EXPECT_EQ(kasso.capture().find("request id"), std::string::npos);
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
+
+  // The print command's output, piped into lp.
+  testing::runShell("export " + cups.server() + "; " + shellQuote(KASSO_BINARY) + " print --utf8 " +
+                    shellQuote(kSource + "/demo/kasso.dat") + " | lp -d command");
+  EXPECT_TRUE(fileHolds(fromCommand, demoPages("1", "2"), std::chrono::seconds(30)));
 }
 
 }  // namespace
