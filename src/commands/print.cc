@@ -20,13 +20,12 @@ class StreamPrinter : public PrinterDevice {
   StreamPrinter(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) {}
 
   void writeByte(std::uint8_t byte) override {
-    if (!utf8_ || byte == '\r' || byte == '\n') {
-      out_.put(static_cast<char>(byte));
-      return;
+    const char text = static_cast<char>(byte);
+    if (utf8_) {
+      out_ << printerGlyphs({&text, 1});
+    } else {
+      out_.put(text);
     }
-    std::string glyph;
-    appendUtf8(glyph, cp437Glyph(byte));
-    out_ << glyph;
   }
 
  private:

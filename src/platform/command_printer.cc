@@ -47,20 +47,6 @@ void closeFd(int& fd) {
 
 }  // namespace
 
-std::string printerGlyphs(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (char byte : bytes) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    if (code == '\r' || code == '\n') {
-      text.push_back(byte);
-    } else {
-      appendUtf8(text, cp437Glyph(code));
-    }
-  }
-  return text;
-}
-
 CommandPrinter::CommandPrinter(std::string command, DeviceWait wait)
     : command_(std::move(command)), wait_(std::move(wait)) {}
 

@@ -56,8 +56,4 @@ class CommandPrinter : public PrinterDevice {
   int exited_ = -1;  ///< readable once the command has ended
 };
 
-/// The UTF-8 text a spooler gets for printer bytes: each byte as its code page 437 glyph,
-/// CR and LF as they are.
-std::string printerGlyphs(std::string_view bytes);
-
 }  // namespace kasso
