@@ -20,13 +20,12 @@ class StreamPrinter : public PrinterDevice {
   StreamPrinter(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) {}
 
   void writeByte(std::uint8_t byte) override {
-    if (!utf8_ || byte == '\r' || byte == '\n') {
-      out_.put(static_cast<char>(byte));
-      return;
+    const char text = static_cast<char>(byte);
+    if (utf8_) {
+      out_ << printerGlyphs({&text, 1});
+    } else {
+      out_.put(text);
     }
-    std::string glyph;
-    appendUtf8(glyph, cp437Glyph(byte));
-    out_ << glyph;
   }
 
  private:
@@ -40,19 +39,6 @@ class NoKeys : public KeySource {
   std::optional<KeyEvent> nextKey() override { return std::nullopt; }
   void waitForInput() override {}
 };
-
-// The first film with a text wider than its printed column, for the message of a job that
-// stopped there.
-std::string tooWideFilm(const FilmTable& table) {
-  const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) {
-    const FilmRow& film = table[row];
-    if (film.title.size() > kTitleWidth || film.minutes.size() > kMinutesWidth ||
-        film.realTime.size() > kRealTimeWidth)
-      return "film " + std::to_string(row + 1) + " (" + fromCp437(film.title) + ")";
-  }
-  return "a film";
-}
 
 }  // namespace
 
@@ -79,8 +65,8 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
       reportLoadFailure(given, failure, catalogue, ports.err);
     } else {
       finishOutput(ports);
-      ports.err << "kasso: " << given << ": the printout stops at " << tooWideFilm(table) << ": "
-                << failureText(failure.number) << "\n";
+      ports.err << "kasso: " << given << ": the printout stopped: " << failureText(failure.number)
+                << "\n";
     }
     return exit_status::kRefused;
   }

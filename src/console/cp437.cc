@@ -162,4 +162,17 @@ void appendUtf8(std::string& out, char32_t point) {
   }
 }
 
+std::string printerGlyphs(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char byte : bytes) {
+    if (byte == '\r' || byte == '\n') {
+      text.push_back(byte);
+    } else {
+      appendUtf8(text, cp437Glyph(static_cast<std::uint8_t>(byte)));
+    }
+  }
+  return text;
+}
+
 }  // namespace kasso

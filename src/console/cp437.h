@@ -37,6 +37,10 @@ std::string describeCodePoint(char32_t codePoint);
 /// Code page 437 bytes to UTF-8, each byte as its glyph.
 std::string fromCp437(std::string_view text);
 
+/// Printer bytes as UTF-8 text, for a spooler or a file: each byte as its glyph, except CR and
+/// LF, which stay line ends.
+std::string printerGlyphs(std::string_view bytes);
+
 /// Appends the UTF-8 encoding of a code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 
