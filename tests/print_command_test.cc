@@ -48,13 +48,11 @@ TEST(PrintCommand, Utf8GivesEachByteAsItsGlyphAndKeepsTheLineEnds) {
   EXPECT_EQ(out, glyphs);
 }
 
-TEST(PrintCommand, StopsAtAFilmTooWideForItsColumnAndSaysWhich) {
+TEST(PrintCommand, AFilmTooWideForItsColumnIsPrintedWhole) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = std::string(41, 'T') + "!,102,1:42,7\r\n";
-  EXPECT_EQ(print(fake), 1);
+  EXPECT_EQ(print(fake), 0) << fake.err.str();
   EXPECT_EQ(fake.out.str(), source("tests/data/print/title_42.prn"));
-  EXPECT_EQ(fake.err.str().rfind("kasso: kasso.dat: the printout stops at film 1 (TTT", 0), 0u)
-      << fake.err.str();
 }
 
 TEST(PrintCommand, AFileThatCannotBeLoadedPrintsNothing) {

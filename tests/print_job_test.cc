@@ -74,7 +74,6 @@ struct PrintCase {
   const char* name;
   std::function<void(FilmTable&)> fill;
   int jobs = 1;
-  int failure = 0;  // raised by the last job
 };
 
 const PrintCase kCases[] = {
@@ -103,18 +102,22 @@ const PrintCase kCases[] = {
     {"title_42",
      [](FilmTable& t) {
        oneFilm(t, {std::string(41, 'T') + "!", "102", "1:42", "7"});
-     },
-     1, 5},
+     }},
+    // Longer than the rest of the line: moved to a line of its own and wrapped after 100.
+    {"title_255",
+     [](FilmTable& t) {
+       std::string title;
+       for (int i = 0; i < 255; ++i) title += static_cast<char>('A' + i % 26);
+       oneFilm(t, {title, "102", "1:42", "7"});
+     }},
     {"minutes_12",
      [](FilmTable& t) {
        oneFilm(t, {"Lange Minuten", "123456789012", "1:42", "7"});
-     },
-     1, 5},
+     }},
     {"real_time_16",
      [](FilmTable& t) {
        oneFilm(t, {"Lange Echtzeit", "102", "1234567890123456", "7"});
-     },
-     1, 5},
+     }},
 };
 
 void PrintTo(const PrintCase& c, std::ostream* out) {
@@ -127,18 +130,7 @@ TEST_P(PrintoutTest, MatchesTheExpectedPrintout) {
   const PrintCase& c = GetParam();
   testing::World world;
   c.fill(world.table);
-  for (int job = 1; job <= c.jobs; ++job) {
-    if (job == c.jobs && c.failure != 0) {
-      try {
-        PrintJob(world.ctx);
-        ADD_FAILURE() << "no failure raised";
-      } catch (const Failure& failure) {
-        EXPECT_EQ(failure.number, c.failure);
-      }
-    } else {
-      EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
-    }
-  }
+  for (int job = 1; job <= c.jobs; ++job) EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
   const std::string expected = expectedPrintout(c.name);
   const std::string& actual = world.printerDevice.bytes();
   EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
@@ -250,6 +242,25 @@ TEST_F(PrintJobTest, RestartAfterAFailureNumbersOnAndStartsOnAFreshLine) {
   EXPECT_EQ(pageNumbers(world.printerDevice.bytes()),
             (std::vector<std::string>{" 1 ", " 2 ", " 3 "}));
   EXPECT_EQ(restart.find("Film 026"), restart.rfind("Film 026"));
+}
+
+TEST_F(PrintJobTest, EveryRunIsFinishedAndAFailedFinishIsThePrintersFailure) {
+  fillFilms(world.table, 0);
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+  EXPECT_EQ(world.printerDevice.finishedRuns(), 0);  // nothing was sent, nothing to hand on
+
+  fillFilms(world.table, 3);
+  EXPECT_EQ(PrintJob(ctx), ScreenId::MainMenu);
+  EXPECT_EQ(world.printerDevice.finishedRuns(), 1);
+  const std::size_t firstRun = world.printerDevice.bytes().size();
+
+  // A spooler that refuses the job at its end: the whole run was sent, the page counted.
+  world.state.failureContext = "datei";
+  world.printerDevice.failFinish(24);
+  EXPECT_EQ(testing::failureNumber([&] { PrintJob(ctx); }), 24);
+  EXPECT_EQ(world.printerDevice.bytes().size(), 2 * firstRun);
+  EXPECT_EQ(world.state.failureContext, "drucker");
+  EXPECT_EQ(world.state.pageNumber, 2);
 }
 
 TEST_F(PrintJobTest, MenuKeyDStartsTheJob) {

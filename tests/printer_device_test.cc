@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,13 +37,6 @@ tcflag_t outputFlags(int fd) {
   termios mode{};
   ::tcgetattr(fd, &mode);
   return mode.c_oflag;
-}
-
-TEST(PrinterDevicePath, ConfiguredPathElseTheUsbPrinterElseTheParallelOne) {
-  EXPECT_EQ(printerDevicePath("/dev/ttyS1"), "/dev/ttyS1");
-  const std::string fallback = fs::exists("/dev/usb/lp0") ? "/dev/usb/lp0" : "/dev/lp0";
-  EXPECT_EQ(printerDevicePath(nullptr), fallback);
-  EXPECT_EQ(printerDevicePath(""), fallback);
 }
 
 TEST(PrinterWriteFailure, ErrorsAndLpStatusSortedIntoFailures) {
@@ -94,7 +89,60 @@ TEST(LinuxPrinter, PseudoTerminalWithoutItsOtherSideIsAnIoError) {
   printer.writeByte('x');
   pty.closeMaster();
   EXPECT_EQ(failureOf(printer, 'y'), 57);
-  EXPECT_TRUE(printer.isOpen());  // the device stays open after a failure
+  EXPECT_FALSE(printer.isOpen());  // closed after the failure
+}
+
+TEST(LinuxPrinter, APrinterThatDisappearsAndComesBackIsOpenedAnew) {
+  testing::ScratchDirectory scratch("kasso-printer");
+  const fs::path link = fs::path(scratch.path) / "printer";
+  testing::PseudoTerminal first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  fs::create_symlink(first.path(), link);
+  LinuxPrinter printer(link);
+  writeAll(printer, "ab");
+  EXPECT_EQ(first.read(2), "ab");
+
+  // Switched off: its device goes, and a new one comes when it is switched on again.
+  first.closeMaster();
+  EXPECT_EQ(failureOf(printer, 'c'), 57);
+  fs::remove(link);
+  EXPECT_EQ(failureOf(printer, 'c'), 68);  // looked up again: nothing there for now
+  fs::create_symlink(second.path(), link);
+  writeAll(printer, "cd");
+  EXPECT_EQ(second.read(2), "cd");
+}
+
+// In a child process: the names of the terminal that are not refused as printers, one bit each.
+int ownTerminalNamesNotRefused(const testing::PseudoTerminal& pty) {
+  const int devNull = ::open("/dev/null", O_RDWR);
+  int notRefused = 0;
+  auto check = [&](const std::string& name, int bit) {
+    LinuxPrinter printer(name);
+    if (failureOf(printer, 'x') != 68 || printer.isOpen()) notRefused |= bit;
+  };
+  // The terminal on the standard output only, not the controlling one.
+  ::dup2(pty.slave(), STDOUT_FILENO);
+  check(pty.path(), 1);
+  check("/dev/stdout", 2);
+  // The controlling terminal, with nothing on the standard descriptors.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(devNull, fd);
+  if (::setsid() < 0 || ::ioctl(pty.slave(), TIOCSCTTY, 0) != 0) return 64;
+  check("/dev/tty", 4);
+  check(pty.path(), 8);
+  return notRefused;
+}
+
+TEST(LinuxPrinter, TheOwnTerminalIsRefusedByAnyOfItsNames) {
+  testing::PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(ownTerminalNamesNotRefused(pty));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 the path, 2 /dev/stdout (on the standard output), "
+                                       "4 /dev/tty, 8 the path (controlling), 64 no terminal";
+  EXPECT_EQ(pty.read(1, std::chrono::milliseconds(0)), "");  // not a byte reached it
 }
 
 TEST(LinuxPrinter, FullDeviceIsOutOfPaperNullDeviceTakesEverything) {
@@ -136,18 +184,6 @@ TEST(LinuxPrinter, FailedOpenIsTriedAgainAtTheNextByte) {
   fs::remove(link);
   fs::create_symlink("/dev/full", link);
   EXPECT_EQ(failureOf(printer, 'x'), 0);
-}
-
-TEST(LinuxPrinter, TheDeviceIsChosenAgainAtEveryOpen) {
-  // No printer at first; then the one that appeared when it was switched on.
-  const std::string choices[] = {"/nonexistent/usb/lp0", "/dev/full", "/dev/null"};
-  int asked = 0;
-  LinuxPrinter printer([&] { return choices[asked++]; }, {});
-  EXPECT_EQ(asked, 0);  // nothing is chosen before the first byte
-  EXPECT_EQ(failureOf(printer, 'x'), 68);
-  EXPECT_EQ(failureOf(printer, 'x'), 27);
-  EXPECT_EQ(failureOf(printer, 'x'), 27);  // an open device is kept, whatever the choice now
-  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

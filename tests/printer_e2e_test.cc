@@ -22,7 +22,7 @@ const std::string kSource = KASSO_SOURCE_DIR;
 // kasso on a fresh copy of the demo catalogue, printing to this device.
 TmuxSession::Options printingTo(const std::string& printer) {
   TmuxSession::Options options = testing::onTheDemoCatalogue();
-  options.environment = {"KASSO_PRINTER=" + printer};
+  options.environment = {"KASSO_PRINTER=" + printer, "KASSO_PRINT_COMMAND="};
   return options;
 }
 
@@ -34,6 +34,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // The printout of the demo catalogue, pages 1 and 2.
 std::string demoPrintout() {
   return fileBytes(kSource + "/tests/data/print/demo.prn");
+}
+
+// The same in a second run: pages 3 and 4.
+std::string demoPrintoutOnPages3And4() {
+  return replaced(replaced(demoPrintout(), "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
 }
 
 // Reads as many bytes as expected from the printer; a failure says where the two part.
@@ -65,10 +70,8 @@ TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   // The second run numbers its pages 3 and 4.
-  const std::string second =
-      replaced(replaced(first, "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
   kasso.sendKeys("d");
-  EXPECT_TRUE(prints(printer, second));
+  EXPECT_TRUE(prints(printer, demoPrintoutOnPages3And4()));
   EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
 
   kasso.sendKeys("M-x");
@@ -115,6 +118,92 @@ TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
+// The printout of a catalogue of one film, from the page of tests/data/print/one_film.prn.
+std::string oneFilmPrintout(const std::string& filmLine) {
+  std::string page = fileBytes(kSource + "/tests/data/print/one_film.prn");
+  std::size_t start = 0;
+  for (int line = 1; line < 8; ++line) start = page.find("\r\n", start) + 2;
+  return page.replace(start, page.find("\r\n", start) - start, filmLine);
+}
+
+TEST(PrinterEndToEnd, ATitleLongerThanItsColumnIsPrintedWhole) {
+  const std::string title = "Der Herr der Ringe: Die Gefaehrten (Extended Edition) - 2001";
+  ASSERT_EQ(title.size(), 60u);
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession::Options options;
+  options.before = "printf '%s,178,2:58,12\\r\\n' " + shellQuote(title) + " > kasso.dat";
+  options.environment = {"KASSO_PRINTER=" + printer.path(), "KASSO_PRINT_COMMAND="};
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  // One blank after the title; the rest of the line keeps its own widths.
+  EXPECT_TRUE(prints(printer, oneFilmPrintout("  " + title + " 178        2:58           12")));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  EXPECT_EQ(kasso.capture().find("nicht bereit"), std::string::npos);
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+// Points the name KASSO_PRINTER gives (in the session's directory) at another device.
+void pointPrinterAt(const TmuxSession& kasso, const std::string& device) {
+  testing::runShell("ln -sfn " + shellQuote(device) + " " +
+                    shellQuote(kasso.directory() + "/printer"));
+}
+
+TEST(PrinterEndToEnd, APrinterThatDisappearsAndComesBackIsFoundAgain) {
+  testing::PseudoTerminal first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  TmuxSession kasso(printingTo("printer"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  pointPrinterAt(kasso, first.path());
+  kasso.sendKeys("d");
+  EXPECT_TRUE(prints(first, demoPrintout()));
+  ASSERT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+
+  // Switched off: the device goes away. Switched on again, it comes back under a new device.
+  first.closeMaster();
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
+  pointPrinterAt(kasso, second.path());
+  kasso.sendKeys("x");
+  EXPECT_TRUE(prints(second, demoPrintoutOnPages3And4()));
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+TEST(PrinterEndToEnd, TheOwnTerminalIsNoPrinterByAnyName) {
+  testing::PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TmuxSession::Options options = printingTo("printer");
+  options.before += " && tty > own-terminal";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  std::string ownTerminal = fileBytes(kasso.directory() + "/own-terminal");
+  ASSERT_FALSE(ownTerminal.empty());
+  ownTerminal.pop_back();  // the line end
+
+  for (const std::string& name :
+       {std::string("/dev/tty"), ownTerminal, std::string("/dev/stdout")}) {
+    pointPrinterAt(kasso, name);
+    kasso.sendKeys("d");
+    ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << name;
+    const std::string screen = kasso.capture();
+    expectPrinterFailureScreen(screen);
+    EXPECT_EQ(screen.find("K A S S O L I S T E"), std::string::npos) << name << "\n" << screen;
+    kasso.sendKeys("Escape");
+    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << name;
+  }
+
+  pointPrinterAt(kasso, printer.path());
+  kasso.sendKeys("d");
+  EXPECT_TRUE(prints(printer, demoPrintout()));  // no page was counted before
+  EXPECT_TRUE(kasso.waitFor("D - Die Kassoliste auf dem Drucker ausgeben."));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
 // A signal from outside ends the run while the printer holds its byte, as it does in the menu.
 class SignalWhilePrinting : public ::testing::TestWithParam<int> {};
 
@@ -147,14 +236,7 @@ TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   printer.letThrough(false);
   kasso.sendKeys("d");
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  const std::string waiting = kasso.captureWithColours();
-
-  kasso.resize(25, 79);
-  ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
-  kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  EXPECT_EQ(kasso.captureWithColours(), waiting);
+  EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));
 
   printer.letThrough(true);
   EXPECT_TRUE(prints(printer, demoPrintout()));

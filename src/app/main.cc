@@ -11,7 +11,7 @@
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/posix_file_system.h"
-#include "platform/printer_device.h"
+#include "platform/system_printer.h"
 #include "platform/terminal_session.h"
 
 namespace kasso {
@@ -26,10 +26,9 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
   CatalogueChannel catalogue(files);
   TrapState trap;
   // A byte can keep the printer busy for long: the wait message must be on screen by then,
-  // and signals must still be acted on while the printer waits. The device is chosen at
-  // every open: a USB printer has its device only while it is switched on.
-  LinuxPrinter printerDevice([] { return printerDevicePath(std::getenv("KASSO_PRINTER")); },
-                             [&terminal](int fd) { terminal.waitForOutput(fd); });
+  // and signals must still be acted on while the printer waits. The printer is chosen at the
+  // start of a run: a USB printer has its device only while it is switched on.
+  SystemPrinter printerDevice([&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
   return runProgram(ctx);

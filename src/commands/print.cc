@@ -41,19 +41,6 @@ class NoKeys : public KeySource {
   void waitForInput() override {}
 };
 
-// The first film with a text wider than its printed column, for the message of a job that
-// stopped there.
-std::string tooWideFilm(const FilmTable& table) {
-  const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) {
-    const FilmRow& film = table[row];
-    if (film.title.size() > kTitleWidth || film.minutes.size() > kMinutesWidth ||
-        film.realTime.size() > kRealTimeWidth)
-      return "film " + std::to_string(row + 1) + " (" + fromCp437(film.title) + ")";
-  }
-  return "a film";
-}
-
 }  // namespace
 
 int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
@@ -79,8 +66,8 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
       reportLoadFailure(given, failure, catalogue, ports.err);
     } else {
       finishOutput(ports);
-      ports.err << "kasso: " << given << ": the printout stops at " << tooWideFilm(table) << ": "
-                << failureText(failure.number) << "\n";
+      ports.err << "kasso: " << given << ": the printout stopped: " << failureText(failure.number)
+                << "\n";
     }
     return exit_status::kRefused;
   }

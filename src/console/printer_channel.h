@@ -15,6 +15,9 @@ class PrinterDevice {
   /// (68 not available, 24 not ready, 25 write fault, 27 out of paper, 57 any other error);
   /// a byte that fails has not been printed.
   virtual void writeByte(std::uint8_t byte) = 0;
+  /// The print run is complete. A printer that takes whole jobs (a spooler) hands the job on
+  /// now and raises the printer failures when that fails; a device has nothing to do.
+  virtual void finishRun() {}
 };
 
 /// Texts, line ends and page numbers on the printer, with its line width: an item that does
@@ -29,6 +32,8 @@ class PrinterChannel {
   void printerLine(std::string_view text);
   /// The number as " 7 " (sign blank or "-", digits, blank), then a line end.
   void printerNumberLine(long number);
+  /// Ends a print run: the device hands on what the run sent.
+  void finishRun() { device_.finishRun(); }
 
   std::uint8_t printerWidth() const { return width_; }
   /// Printable characters on the current line so far.

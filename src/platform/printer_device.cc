@@ -33,13 +33,20 @@ bool setRawMode(int fd, termios& saved) {
   return ::tcsetattr(fd, TCSANOW, &raw) == 0;
 }
 
-}  // namespace
-
-std::string printerDevicePath(const char* configured) {
-  if (configured != nullptr && *configured != '\0') return configured;
-  if (::access("/dev/usb/lp0", F_OK) == 0) return "/dev/usb/lp0";
-  return "/dev/lp0";
+// The terminal kasso runs on, by any of its names: the controlling terminal (also reached as
+// /dev/tty), or the terminal on its standard input, output or error. Film data sent there
+// would act on the screen as control sequences.
+bool isOwnTerminal(int fd, unsigned long device) {
+  if (::isatty(fd) != 1) return false;
+  if (::tcgetsid(fd) >= 0) return true;
+  for (int own : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat status {};
+    if (::isatty(own) == 1 && ::fstat(own, &status) == 0 && status.st_rdev == device) return true;
+  }
+  return false;
 }
+
+}  // namespace
 
 int printerWriteFailure(int error, int lpStatus) {
   switch (error) {
@@ -61,22 +68,23 @@ int printerWriteFailure(int error, int lpStatus) {
 }
 
 LinuxPrinter::LinuxPrinter(std::string path, BeforeWrite beforeWrite)
-    : LinuxPrinter([path = std::move(path)] { return path; }, std::move(beforeWrite)) {}
-
-LinuxPrinter::LinuxPrinter(ChoosePath choosePath, BeforeWrite beforeWrite)
-    : choosePath_(std::move(choosePath)), beforeWrite_(std::move(beforeWrite)) {}
+    : path_(std::move(path)), beforeWrite_(std::move(beforeWrite)) {}
 
 LinuxPrinter::~LinuxPrinter() {
+  close();
+}
+
+void LinuxPrinter::close() {
   if (fd_ < 0) return;
   if (terminal_) ::tcsetattr(fd_, TCSANOW, &savedMode_);
   // The abort setting belongs to the device, not to this handle: give it back as the driver
   // starts it, so that the next program may retry as usual.
   if (linePrinter_) ::ioctl(fd_, LPABORT, 0);
   ::close(fd_);
+  fd_ = -1;
 }
 
 void LinuxPrinter::open() {
-  path_ = choosePath_();
   // Not blocking in open: a FIFO without a reader or a serial line without carrier would
   // otherwise hang here, and the lp driver would judge the printer before the first byte.
   const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -85,6 +93,10 @@ void LinuxPrinter::open() {
   if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
     ::close(fd);
     fail(failure::kDeviceUnavailable, "not a character device", 0);
+  }
+  if (isOwnTerminal(fd, status.st_rdev)) {
+    ::close(fd);
+    fail(failure::kDeviceUnavailable, "the terminal kasso runs on", 0);
   }
   prepare(fd, status.st_rdev);
   fd_ = fd;
@@ -126,7 +138,10 @@ void LinuxPrinter::writeByte(std::uint8_t byte) {
   }
 }
 
-void LinuxPrinter::fail(int number, const char* step, int error) const {
+void LinuxPrinter::fail(int number, const char* step, int error) {
+  // A printer that failed is opened anew for the next byte: one switched off and on again (a
+  // USB printer gets a new device then) or plugged in again is found without a restart.
+  close();
   std::string where = "printer " + path_ + " (" + step;
   if (error != 0) where += std::string(": ") + std::strerror(error);
   raiseFailure(number, where + ")");

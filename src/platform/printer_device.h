@@ -10,10 +10,6 @@
 
 namespace kasso {
 
-/// The printer's device file: `configured` (the value of KASSO_PRINTER) when it is set and
-/// not empty, else /dev/usb/lp0 when that exists, else /dev/lp0.
-std::string printerDevicePath(const char* configured);
-
 /// lp status bits as LPGETSTATUS reports them; kUnknownStatus when none could be read.
 inline constexpr int kUnknownStatus = -1;
 
@@ -21,20 +17,17 @@ inline constexpr int kUnknownStatus = -1;
 int printerWriteFailure(int error, int lpStatus);
 
 /// A printer reached through a Linux character device: a parallel or USB printer (the lp
-/// drivers), or a terminal device such as a serial printer. Opened for the first byte and kept
-/// open until destroyed; an open that fails is tried again at the next byte.
+/// drivers), or a terminal device such as a serial printer, but never the terminal kasso runs
+/// on. Opened for the first byte and kept open until destroyed or until it fails: after a
+/// failure the device is closed and opened anew for the next byte.
 class LinuxPrinter : public PrinterDevice {
  public:
   /// Runs before every write request on the device's descriptor, and again after a signal
   /// interrupted one: it may wait until the device takes a byte, brings the screen up to date
   /// and acts on signals; what it throws abandons the byte.
   using BeforeWrite = std::function<void(int fd)>;
-  /// Names the device file. Asked at every open, so that a printer whose device appears only
-  /// once it is switched on (a USB printer) is found when the job is tried again.
-  using ChoosePath = std::function<std::string()>;
 
   explicit LinuxPrinter(std::string path, BeforeWrite beforeWrite = {});
-  LinuxPrinter(ChoosePath choosePath, BeforeWrite beforeWrite);
   ~LinuxPrinter() override;
   LinuxPrinter(const LinuxPrinter&) = delete;
   LinuxPrinter& operator=(const LinuxPrinter&) = delete;
@@ -45,12 +38,12 @@ class LinuxPrinter : public PrinterDevice {
  private:
   void open();
   void prepare(int fd, unsigned long device);
+  void close();
   int readStatus() const;
-  [[noreturn]] void fail(int number, const char* step, int error) const;
+  [[noreturn]] void fail(int number, const char* step, int error);
 
-  ChoosePath choosePath_;
+  std::string path_;
   BeforeWrite beforeWrite_;
-  std::string path_;  ///< the device of the last open
   int fd_ = -1;
   bool linePrinter_ = false;
   bool terminal_ = false;

@@ -53,21 +53,29 @@ void Terminal::present() {
 }
 
 void Terminal::waitForOutput(int fd) {
+  pollfd device{fd, POLLOUT, 0};
+  waitForEvents({&device, 1});
+}
+
+void Terminal::waitForEvents(std::span<pollfd> fds) {
+  std::vector<pollfd> all(fds.size() + 1);
   for (;;) {
     present();
     if (!signals_) return;
     // The signal pipe is looked at in the same poll: a signal that came just before the wait
     // is not left lying until the device takes the byte.
-    pollfd fds[2] = {{signals_->fd(), POLLIN, 0}, {fd, POLLOUT, 0}};
-    if (poll(fds, 2, -1) < 0) {
+    all[0] = {signals_->fd(), POLLIN, 0};
+    std::copy(fds.begin(), fds.end(), all.begin() + 1);
+    if (poll(all.data(), all.size(), -1) < 0) {
       if (errno == EINTR) continue;
       return;  // the write itself will tell what is wrong
     }
-    if (fds[0].revents != 0) {
+    if (all[0].revents != 0) {
       handleSignals();
       continue;
     }
-    if (fds[1].revents != 0) return;
+    std::copy(all.begin() + 1, all.end(), fds.begin());
+    return;
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/keyboard.h"
@@ -55,6 +58,9 @@ class Terminal : public KeySource {
   /// meanwhile on the signals as the key wait does: a size change or a continue is painted at
   /// once, a terminating signal throws TerminatingSignal. Presents before it waits.
   void waitForOutput(int fd);
+  /// As waitForOutput, for the events of several descriptors (a spooler's input and output,
+  /// say): returns when one of them has an event, with the revents filled in.
+  void waitForEvents(std::span<pollfd> fds);
   /// Hands the terminal back: the last frame painted and left standing, the modes as found,
   /// the cursor at the screen's cursor or on the line below the screen. Does nothing a second
   /// time.

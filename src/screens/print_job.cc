@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/failure.h"
 #include "console/printer_channel.h"
 #include "screens/rule.h"
 
@@ -29,47 +28,44 @@ bool atEnd(const FilmTable& table, int row) {
   return row >= FilmTable::kRows || table[row].isEndMarker();
 }
 
-// The blanks that fill a field's column. A field longer than its column cannot be printed;
-// what went out of the line before it stays on paper.
-std::string padding(int width, const std::string& field, std::string_view name) {
+// The blanks that fill a field's column. A field longer than its column is printed whole with
+// one blank after it; the rest of the line moves right and the channel's fit and wrap rules
+// take care of the long line.
+std::string padding(int width, const std::string& field) {
   const int count = width - static_cast<int>(field.size());
-  if (count < 0)
-    raiseFailure(failure::kIllegalCall,
-                 "PrintJob (" + std::string(name) + " too long for its column)");
-  return std::string(static_cast<std::size_t>(count), ' ');
+  return std::string(count < 0 ? 1 : static_cast<std::size_t>(count), ' ');
 }
 
 void printFilmLine(PrinterChannel& printer, const FilmRow& film) {
   printer.printerText("  ");
   printer.printerText(film.title);
-  printer.printerText(padding(kTitleWidth, film.title, "title"));
+  printer.printerText(padding(kTitleWidth, film.title));
   printer.printerText(film.minutes);
-  printer.printerText(padding(kMinutesWidth, film.minutes, "minutes"));
+  printer.printerText(padding(kMinutesWidth, film.minutes));
   printer.printerText(film.realTime);
-  printer.printerText(padding(kRealTimeWidth, film.realTime, "real time"));
+  printer.printerText(padding(kRealTimeWidth, film.realTime));
   printer.printerLine(film.number);
 }
 
 // The header, 25 slots (filler slots once the films have run out) and the footer.
 // Returns the row the next page starts at.
-int printPage(Context& ctx, int nextRow) {
-  PrinterChannel& printer = ctx.printer;
+int printPage(PrinterChannel& printer, const FilmTable& table, ProgramState& state, int nextRow) {
   for (std::string_view line : kHeader) printer.printerLine(line);
   for (int slot = 0; slot < kSlotsPerPage; ++slot) {
     // Each slot is two lines: the film's (or an empty filler) and an empty one.
-    if (atEnd(ctx.table, nextRow)) {
+    if (atEnd(table, nextRow)) {
       printer.printerLine("");
     } else {
-      printFilmLine(printer, ctx.table[nextRow]);
+      printFilmLine(printer, table[nextRow]);
       ++nextRow;
     }
     printer.printerLine("");
   }
-  ctx.state.pageNumber += 1;
+  state.pageNumber += 1;
   printer.printerLine("");
   printer.printerLine("");
   printer.printerText(kFooter);
-  printer.printerNumberLine(static_cast<long>(ctx.state.pageNumber));
+  printer.printerNumberLine(static_cast<long>(state.pageNumber));
   return nextRow;
 }
 
@@ -82,18 +78,23 @@ void showWaitMessage(Screen& screen) {
 
 }  // namespace
 
-ScreenId PrintJob(Context& ctx) {
-  int nextRow = 0;
-  ctx.screen.clearScreen();
-  ctx.printer.setPrinterWidth(kPrintedLineWidth);
-  if (atEnd(ctx.table, 0)) return ScreenId::MainMenu;
-  showWaitMessage(ctx.screen);
-  for (;;) {
+void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& state) {
+  printer.setPrinterWidth(kPrintedLineWidth);
+  if (atEnd(table, 0)) return;
+  for (int nextRow = 0;;) {
     // Set at every page: any failure from here on is the printer's.
-    ctx.state.failureContext = "drucker";
-    if (atEnd(ctx.table, nextRow)) return ScreenId::MainMenu;
-    nextRow = printPage(ctx, nextRow);
+    state.failureContext = "drucker";
+    if (atEnd(table, nextRow)) break;
+    nextRow = printPage(printer, table, state, nextRow);
   }
+  printer.finishRun();
+}
+
+ScreenId PrintJob(Context& ctx) {
+  ctx.screen.clearScreen();
+  if (!atEnd(ctx.table, 0)) showWaitMessage(ctx.screen);
+  printList(ctx.printer, ctx.table, ctx.state);
+  return ScreenId::MainMenu;
 }
 
 }  // namespace kasso

@@ -19,6 +19,21 @@ TmuxSession::Options recordingTtyModes(TmuxSession::Options options) {
   return options;
 }
 
+::testing::AssertionResult repaintsAfterShrinking(TmuxSession& session, std::string_view shown) {
+  ::testing::AssertionResult seen = session.waitFor(shown);
+  if (!seen) return seen;
+  const std::string before = session.captureWithColours();
+  session.resize(25, 79);
+  if (auto notice = session.waitFor("kasso needs at least 80x25 cells"); !notice) return notice;
+  session.resize(25, 80);
+  if (seen = session.waitFor(shown); !seen) return seen;
+  if (session.captureWithColours() != before) {
+    return ::testing::AssertionFailure() << "the screen differs after the resize:\n"
+                                         << session.capture();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ttyModesRestored(const TmuxSession& session) {
   const std::string before = fileBytes(session.directory() + "/before");
   const std::string after = fileBytes(session.directory() + "/after");

@@ -16,6 +16,10 @@ TmuxSession::Options onTheDemoCatalogue(std::string_view then = "");
 /// program, in the files "before" and "after" of its working directory.
 TmuxSession::Options recordingTtyModes(TmuxSession::Options options);
 
+/// Shrinks the window below 80x25 and back: the notice comes, then the same screen as before
+/// (colours included), which must show `shown`.
+::testing::AssertionResult repaintsAfterShrinking(TmuxSession& session, std::string_view shown);
+
 /// Whether the terminal modes after the program are those noted before it (and some were).
 ::testing::AssertionResult ttyModesRestored(const TmuxSession& session);
 

@@ -1,5 +1,6 @@
 #include "support/pseudo_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -11,7 +12,12 @@ namespace kasso::testing {
 
 PseudoTerminal::PseudoTerminal() {
   char name[128] = {};
-  if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
+  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+  path_ = name;
+  // Not inherited by the programs a test starts (a tmux server lives on): closing the master
+  // must hang the printer up.
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -9,8 +9,9 @@
 
 namespace kasso::testing {
 
-/// A printer that keeps every byte it takes. It can refuse its next opens, and fail one
-/// chosen write request with a chosen failure, as a real device would.
+/// A printer that keeps every byte it takes and counts the runs finished. It can refuse its
+/// next opens, fail one chosen write request or the finish of the runs with a chosen failure,
+/// and, as a real device, closes after a failure.
 class RecordingPrinter : public PrinterDevice {
  public:
   void writeByte(std::uint8_t byte) override {
@@ -23,8 +24,19 @@ class RecordingPrinter : public PrinterDevice {
       open_ = true;
       ++opens_;
     }
-    if (requests_ == failAt_) raiseFailure(failure_, "fake printer write");
+    if (requests_ == failAt_) {
+      open_ = false;
+      raiseFailure(failure_, "fake printer write");
+    }
     bytes_.push_back(static_cast<char>(byte));
+  }
+
+  void finishRun() override {
+    ++finishedRuns_;
+    if (finishFailure_ != 0) {
+      open_ = false;
+      raiseFailure(finishFailure_, "fake printer finish");
+    }
   }
 
   /// The request with this number (1 for the first ever) raises the failure instead.
@@ -32,12 +44,15 @@ class RecordingPrinter : public PrinterDevice {
     failAt_ = request;
     failure_ = failure;
   }
+  /// Every finish of a run raises the failure (0: none).
+  void failFinish(int failure) { finishFailure_ = failure; }
   /// The next opens fail with 68 before anything is written.
   void refuseOpens(int count) { refusedOpens_ = count; }
 
   const std::string& bytes() const { return bytes_; }
   std::size_t requests() const { return requests_; }
   int opens() const { return opens_; }
+  int finishedRuns() const { return finishedRuns_; }
 
  private:
   std::string bytes_;
@@ -46,6 +61,8 @@ class RecordingPrinter : public PrinterDevice {
   int failure_ = 0;
   int refusedOpens_ = 0;
   int opens_ = 0;
+  int finishedRuns_ = 0;
+  int finishFailure_ = 0;
   bool open_ = false;
 };
 

@@ -1,0 +1,237 @@
+// The real binary in tmux, printing through a command: a shell line, and the CUPS client `lp`
+// with a private scheduler behind it.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/cp437.h"
+#include "support/e2e_support.h"
+#include "support/files.h"
+#include "support/tmux_session.h"
+
+namespace kasso {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileBytes;
+using testing::paneRow;
+using testing::shellQuote;
+using testing::TmuxSession;
+
+const std::string kSource = KASSO_SOURCE_DIR;
+const std::string kMenuLine = "D - Die Kassoliste auf dem Drucker ausgeben.";
+const std::string kWaitMessage = "Bitte warten. Der Drucker ist noch mit der Ausgabe beschäftigt.";
+const std::string kNotReady = "Der Drucker ist nicht bereit !!!";
+
+// A printout as a spooler gets it: each line's characters in UTF-8, the CR LF kept.
+std::string asUtf8(const std::string& printout) {
+  std::string text;
+  std::size_t start = 0;
+  for (std::size_t end; (end = printout.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    text += fromCp437(printout.substr(start, end - start)) + "\r\n";
+  }
+  return text + fromCp437(printout.substr(start));
+}
+
+std::string demoPages(const std::string& first, const std::string& second) {
+  std::string printout = fileBytes(kSource + "/tests/data/print/demo.prn");
+  printout.replace(printout.find("Seite:  1 "), 10, "Seite:  " + first + " ");
+  printout.replace(printout.find("Seite:  2 "), 10, "Seite:  " + second + " ");
+  return asUtf8(printout);
+}
+
+TmuxSession::Options printingThrough(const std::string& command) {
+  TmuxSession::Options options = testing::onTheDemoCatalogue();
+  options.environment = {"KASSO_PRINT_COMMAND=" + command, "KASSO_PRINTER=/dev/null"};
+  return options;
+}
+
+::testing::AssertionResult fileHolds(const std::string& path, const std::string& expected,
+                                     std::chrono::milliseconds timeout = testing::kWait) {
+  if (testing::waitUntil([&] { return fileBytes(path) == expected; }, timeout)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << path << " holds " << fileBytes(path).size() << " bytes, expected " << expected.size();
+}
+
+TEST(SpoolerEndToEnd, ACommandGetsEachRunAsUtf8AndItsOutputStaysOffTheScreen) {
+  TmuxSession kasso(
+      printingThrough("cat >> printed; echo 'request id is q-1 (0 file(s))'; echo kaputt >&2"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  const std::string printed = kasso.directory() + "/printed";
+  kasso.sendKeys("d");
+  EXPECT_TRUE(fileHolds(printed, demoPages("1", "2")));
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+
+  // The next run is another job, and its pages are numbered on.
+  kasso.sendKeys("d");
+  EXPECT_TRUE(fileHolds(printed, demoPages("1", "2") + demoPages("3", "4")));
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  const std::string screen = kasso.capture();
+  EXPECT_EQ(screen.find("request id"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("kaputt"), std::string::npos) << screen;
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+class FailingCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FailingCommand, IsAPrinterThatIsNotReadyAndAKeyTriesAgain) {
+  TmuxSession kasso(printingThrough(std::string("echo run >> tries; ") + GetParam()));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  const std::string tries = kasso.directory() + "/tries";
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  EXPECT_EQ(paneRow(kasso.capture(), 4), std::string(8, ' ') + kWaitMessage);
+  EXPECT_EQ(paneRow(kasso.capture(), 21), std::string(26, ' ') + "oder verlassen Sie mit <Esc>");
+  EXPECT_TRUE(fileHolds(tries, "run\n"));
+
+  // Any other key than Esc prints again, with a new command that fails the same way.
+  kasso.sendKeys("x");
+  EXPECT_TRUE(fileHolds(tries, "run\nrun\n"));
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spooler, FailingCommand,
+                         ::testing::Values("false", "head -c 10 > /dev/null", "no-such-spooler"));
+
+TEST(SpoolerEndToEnd, WhileTheCommandHoldsTheRunResizesAndSignalsActAsWithADevice) {
+  TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 600"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));
+
+  kasso.signal(SIGTERM);
+  EXPECT_EQ(kasso.waitForExit(), 128 + SIGTERM);
+  const std::string pid = fileBytes(kasso.directory() + "/spooler");
+  ASSERT_FALSE(pid.empty());
+  EXPECT_NE(::kill(std::stoi(pid), 0), 0);  // the job went with the run
+}
+
+// A CUPS scheduler of the test's own: configuration, socket, spool and logs in a temporary
+// directory, one queue on the file backend. Stopped at the end.
+class PrivateScheduler {
+ public:
+  PrivateScheduler() {
+    if (::access("/usr/sbin/cupsd", X_OK) != 0 || ::access("/usr/sbin/lpadmin", X_OK) != 0) {
+      failure_ = "cupsd and lpadmin are not installed (cups-daemon, cups-client)";
+      return;
+    }
+    ::chmod(dir_.path.c_str(), 0755);  // the filters run as the scheduler's user
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out"}) {
+      fs::create_directory(dir_.path + "/" + sub);
+    }
+    ::chmod((dir_.path + "/tmp").c_str(), 01777);
+    write("cupsd.conf", "Listen " + socket() +
+                            "\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
+    write("cups-files.conf",
+          "ServerRoot " + dir_.path + "\nRequestRoot " + dir_.path + "/spool\nTempDir " +
+              dir_.path + "/tmp\nCacheDir " + dir_.path + "/cache\nStateDir " + dir_.path +
+              "/state\nErrorLog " + dir_.path + "/log/error_log\nAccessLog " + dir_.path +
+              "/log/access_log\nPageLog " + dir_.path + "/log/page_log\nPrintcap " + dir_.path +
+              "/printcap\nFileDevice Yes\n");
+    // Plain text to the file as it comes (gziptoany passes what is not compressed).
+    write("text.ppd",
+          "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+          "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEXT.PPD\"\n"
+          "*Manufacturer: \"Test\"\n*Product: \"(Text)\"\n*ModelName: \"Text file\"\n"
+          "*ShortNickName: \"Text file\"\n*NickName: \"Text file\"\n*PSVersion: \"(3010.000) 0\"\n"
+          "*cupsFilter2: \"text/plain application/vnd.cups-raw 0 gziptoany\"\n"
+          "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
+          "*CloseUI: *PageSize\n");
+    start();
+  }
+  ~PrivateScheduler() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  PrivateScheduler(const PrivateScheduler&) = delete;
+  PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+
+  /// Why the scheduler is not there; empty when it runs.
+  const std::string& failure() const { return failure_; }
+  std::string socket() const { return dir_.path + "/cups.sock"; }
+  /// Adds a queue whose jobs are written to a file of their own: that file's name, or empty
+  /// when lpadmin failed (failure() says why).
+  std::string addQueue(const std::string& queue) {
+    const std::string output = dir_.path + "/out/" + queue + ".txt";
+    const std::string added = client("lpadmin -p " + queue + " -E -v file://" + output + " -P " +
+                                     dir_.path + "/text.ppd");
+    if (added.find("status=0") != std::string::npos) return output;
+    failure_ = "lpadmin failed: " + added;
+    return "";
+  }
+  /// Environment setting for a client of this scheduler.
+  std::string server() const { return "CUPS_SERVER=" + socket(); }
+
+ private:
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_.path + "/" + name) << text;
+  }
+  std::string client(const std::string& command) const {
+    return testing::runShell(server() + " " + command + " 2>&1; echo status=$?");
+  }
+  void start() {
+    const std::string log = dir_.path + "/log/cupsd";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::freopen(log.c_str(), "w", stdout);
+      std::freopen(log.c_str(), "a", stderr);
+      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (dir_.path + "/cupsd.conf").c_str(), "-s",
+              (dir_.path + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const bool running = testing::waitUntil(
+        [&] { return client("lpstat -r").find("scheduler is running") != std::string::npos; });
+    if (!running) {
+      failure_ = "the private CUPS scheduler did not start: " + fileBytes(log) +
+                 fileBytes(dir_.path + "/log/error_log");
+    }
+  }
+
+  testing::ScratchDirectory dir_{"kasso-cups"};
+  pid_t pid_ = -1;
+  std::string failure_;
+};
+
+TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
+  PrivateScheduler cups;
+  const std::string fromMenu = cups.failure().empty() ? cups.addQueue("menu") : "";
+  const std::string fromCommand = fromMenu.empty() ? "" : cups.addQueue("command");
+  if (fromCommand.empty()) GTEST_SKIP() << cups.failure();
+
+  // d in the menu, through lp.
+  TmuxSession::Options options = printingThrough("lp -d menu");
+  options.environment.push_back(cups.server());
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  EXPECT_TRUE(fileHolds(fromMenu, demoPages("1", "2"), std::chrono::seconds(30)));
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  EXPECT_EQ(kasso.capture().find("request id"), std::string::npos);
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+
+  // The print command's output, piped into lp.
+  testing::runShell("export " + cups.server() + "; " + shellQuote(KASSO_BINARY) + " print --utf8 " +
+                    shellQuote(kSource + "/demo/kasso.dat") + " | lp -d command");
+  EXPECT_TRUE(fileHolds(fromCommand, demoPages("1", "2"), std::chrono::seconds(30)));
+}
+
+}  // namespace
+}  // namespace kasso
