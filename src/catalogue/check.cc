@@ -269,10 +269,10 @@ class Checker {
     for (std::size_t i = 0; i < 3; ++i) {
       const Field& field = record[i];
       if (field.value.size() > widths[i])
-        note(field.start, "the " + std::string(kNames[i]) + " is " +
-                              std::to_string(field.value.size()) +
-                              " characters long, wider than its printed column (" +
-                              std::to_string(widths[i]) + "): printing stops at this film");
+        note(field.start,
+             "the " + std::string(kNames[i]) + " is " + std::to_string(field.value.size()) +
+                 " characters long, wider than its printed column (" + std::to_string(widths[i]) +
+                 "): on paper it pushes the rest of its line to the right");
     }
     const Field& number = record[3];
     if (number.value.size() > columns_.number)
