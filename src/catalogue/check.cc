@@ -80,6 +80,10 @@ class Checker {
       : bytes_(bytes), data_(bytes.substr(0, bytes.find(kCtrlZ))), columns_(columns) {
     for (std::size_t at = 0; at < data_.size(); ++at) {
       const bool crLf = data_[at] == '\r' && at + 1 < data_.size() && data_[at + 1] == '\n';
+      // The reader drops the CRs right after an LF alone together with it: one line end.
+      if (data_[at] == '\n' && (at == 0 || data_[at - 1] != '\r')) {
+        while (at + 1 < data_.size() && data_[at + 1] == '\r') ++at;
+      }
       if ((data_[at] == '\r' && !crLf) || data_[at] == '\n') lineStarts_.push_back(at + 1);
     }
   }
