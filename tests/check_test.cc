@@ -63,6 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "field, \"2Abend\""},
                    {2, "\"1Mitte\""},
                    {3, "2 of its 4 fields"}}},
+        // LF CR is no line end for the reader either: it drops both.
+        CheckCase{"LfCr",
+                  "a,1,2,3\n\rb,4,5,6\n\rc,7,8,9",
+                  2,
+                  {{1,
+                    "LF alone, not CR LF: the reader runs the next line on into this line's last "
+                    "field, \"3b\""},
+                   {2, "\"6c\""},
+                   {3, "2 of its 4 fields"}}},
         CheckCase{"BlankLine",
                   "a,1,2,3\r\n\r\nb,4,5,6\r\n",
                   2,

@@ -106,6 +106,9 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   // The name as the screen and the file system take it: code page 437.
   EXPECT_EQ(run({"Filme \xC3\xA4.dat"}).menuFile, "Filme \x84.dat");
 
+  EXPECT_EQ(run({""}).status, 2);
+  EXPECT_EQ(run({""}).menuFile, "");
+
   const Outcome euro = run({"\xE2\x82\xAC.dat"});
   EXPECT_EQ(euro.status, 2);
   EXPECT_EQ(euro.menuFile, "");

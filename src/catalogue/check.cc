@@ -80,6 +80,10 @@ class Checker {
       : bytes_(bytes), data_(bytes.substr(0, bytes.find(kCtrlZ))), columns_(columns) {
     for (std::size_t at = 0; at < data_.size(); ++at) {
       const bool crLf = data_[at] == '\r' && at + 1 < data_.size() && data_[at + 1] == '\n';
+      // The reader drops the CRs right after an LF alone together with it: one line end.
+      if (data_[at] == '\n' && (at == 0 || data_[at - 1] != '\r')) {
+        while (at + 1 < data_.size() && data_[at + 1] == '\r') ++at;
+      }
       if ((data_[at] == '\r' && !crLf) || data_[at] == '\n') lineStarts_.push_back(at + 1);
     }
   }
@@ -269,10 +273,10 @@ class Checker {
     for (std::size_t i = 0; i < 3; ++i) {
       const Field& field = record[i];
       if (field.value.size() > widths[i])
-        note(field.start, "the " + std::string(kNames[i]) + " is " +
-                              std::to_string(field.value.size()) +
-                              " characters long, wider than its printed column (" +
-                              std::to_string(widths[i]) + "): printing stops at this film");
+        note(field.start,
+             "the " + std::string(kNames[i]) + " is " + std::to_string(field.value.size()) +
+                 " characters long, wider than its printed column (" + std::to_string(widths[i]) +
+                 "): on paper it pushes the rest of its line to the right");
     }
     const Field& number = record[3];
     if (number.value.size() > columns_.number)

@@ -8,8 +8,8 @@
 
 namespace kasso {
 
-/// How wide the printed list's columns are: a longer title, minutes or real time stops the
-/// print job; a longer number goes to a line of its own.
+/// How wide the printed list's columns are: a longer title, minutes or real time pushes the
+/// rest of its line to the right; a longer number goes to a line of its own.
 struct PrintedColumns {
   std::size_t title, minutes, realTime, number;
 };

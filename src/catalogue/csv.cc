@@ -112,9 +112,11 @@ std::string normalisedName(std::string_view field) {
   return name;
 }
 
-bool isHeader(const std::vector<std::string>& fields) {
+// Spreadsheets may add empty columns after the last name.
+bool isHeader(std::vector<std::string> fields) {
   static constexpr std::array<std::array<std::string_view, 2>, 4> kNames = {
       {{"titel", "title"}, {"minuten", "minutes"}, {"echtzeit", "realtime"}, {"nummer", "number"}}};
+  while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
   if (fields.size() > kNames.size()) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string name = normalisedName(fields[i]);

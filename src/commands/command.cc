@@ -34,6 +34,10 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
 }  // namespace
 
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err) {
+  if (given.empty()) {
+    err << "kasso: the file name is empty\n";
+    return std::nullopt;
+  }
   Cp437Text name = utf8ToCp437(given);
   if (!name.missing) return std::move(name.bytes);
   err << "kasso: " << given << ": code page 437 has no character "

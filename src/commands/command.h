@@ -35,8 +35,8 @@ struct CommandPorts {
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
-/// file system and the screen take names. When it has a character code page 437 lacks, says
-/// so on err and gives nothing.
+/// file system and the screen take names. When it is empty or has a character code page 437
+/// lacks, says so on err and gives nothing.
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err);
 
 /// Loads the catalogue `name` (code page 437; `given` as the user wrote it) with the program's
