@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,21 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
     EXPECT_NE(fake.out.str().find("\n  " + std::string(spec.name) + " "), std::string::npos)
         << spec.name;
   EXPECT_EQ(fake.err.str(), "");
+  // The help fits a terminal of 80 columns (it is ASCII, so bytes are columns).
+  std::istringstream lines(fake.out.str());
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Like any other output, the help and the version fail when standard output cannot take them
+// (a full disk, a closed pipe), so a script sees that nothing came.
+TEST(CommandLine, HelpAndVersionFailWhenStdoutFails) {
+  for (std::string_view word : {"--help", "--version"}) {
+    testing::FakeCommandPorts fake;
+    fake.out.setstate(std::ios::badbit);
+    const std::vector<std::string_view> words = {word};
+    EXPECT_EQ(runCommandLine(words, fake.ports, [](const std::string&) { return 99; }), 1) << word;
+    EXPECT_EQ(fake.err.str(), "kasso: cannot write to standard output\n") << word;
+  }
 }
 
 // What runCommandLine gives for the words: status, stdout, stderr, and the menu's file.
