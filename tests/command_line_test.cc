@@ -129,6 +129,16 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   EXPECT_EQ(euro.status, 2);
   EXPECT_EQ(euro.menuFile, "");
   EXPECT_NE(euro.err.find("U+20AC"), std::string::npos) << euro.err;
+
+  // A glyph of a control character would name another file: one with that control character.
+  for (std::string_view name : {"\xE2\x98\xBA.dat", "a\xE2\x99\xAAx.dat", "\xE2\x8C\x82.dat"}) {
+    const Outcome glyph = run({name});
+    EXPECT_EQ(glyph.status, 2) << name;
+    EXPECT_EQ(glyph.menuFile, "") << name;
+    EXPECT_NE(glyph.err.find("the glyph of a control character"), std::string::npos) << glyph.err;
+  }
+  // A control character itself is a byte of the name like any other.
+  EXPECT_EQ(run({"tab\there.dat"}).menuFile, "tab\there.dat");
 }
 
 }  // namespace

@@ -39,10 +39,22 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
     return std::nullopt;
   }
   Cp437Text name = utf8ToCp437(given);
-  if (!name.missing) return std::move(name.bytes);
-  err << "kasso: " << given << ": code page 437 has no character "
-      << describeCodePoint(*name.missing) << "; kasso cannot show or type this file name\n";
-  return std::nullopt;
+  if (name.missing) {
+    err << "kasso: " << given << ": code page 437 has no character "
+        << describeCodePoint(*name.missing) << "; kasso cannot show or type this file name\n";
+    return std::nullopt;
+  }
+  // The file system takes the bytes below 0x80 of a name as themselves, so the glyphs that
+  // stand for control characters on screen (U+263A for 0x01, U+2302 for 0x7F) would open
+  // another file: one with a control character in its name.
+  for (std::size_t pos = 0; pos < given.size();) {
+    const char32_t point = *takeUtf8(given, pos);
+    if (point < 0x80 || static_cast<unsigned char>(cp437FromCodePoint(point)) >= 0x80) continue;
+    err << "kasso: " << given << ": kasso cannot open a file name with " << describeCodePoint(point)
+        << ", the glyph of a control character\n";
+    return std::nullopt;
+  }
+  return std::move(name.bytes);
 }
 
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
