@@ -130,6 +130,14 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   EXPECT_EQ(euro.menuFile, "");
   EXPECT_NE(euro.err.find("U+20AC"), std::string::npos) << euro.err;
 
+  // A name in Latin-1 bytes is not UTF-8; the message says so rather than naming U+FFFD.
+  const Outcome latin1 = run({"K\xE4se.dat"});
+  EXPECT_EQ(latin1.status, 2);
+  EXPECT_NE(latin1.err.find("K\xE4se.dat: the bytes are not UTF-8 text"), std::string::npos)
+      << latin1.err;
+  // U+FFFD itself is a character that code page 437 lacks.
+  EXPECT_NE(run({"\xEF\xBF\xBD.dat"}).err.find("has no character U+FFFD"), std::string::npos);
+
   // A glyph of a control character would name another file: one with that control character.
   for (std::string_view name : {"\xE2\x98\xBA.dat", "a\xE2\x99\xAAx.dat", "\xE2\x8C\x82.dat"}) {
     const Outcome glyph = run({name});

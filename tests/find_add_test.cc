@@ -77,6 +77,13 @@ TEST(Find, RefusesATextCodePage437Lacks) {
   EXPECT_EQ(runFind(words({"5 €"}), fake.ports), 1);
   EXPECT_NE(fake.err.str().find("U+20AC"), std::string::npos) << fake.err.str();
   EXPECT_EQ(fake.out.str(), "");
+
+  // Latin-1 bytes, from a terminal in another character set, are named as such.
+  testing::FakeCommandPorts latin1;
+  latin1.files.files["kasso.dat"] = toCp437(kCatalogue);
+  EXPECT_EQ(runFind(words({"K\xE4se"}), latin1.ports), 1);
+  EXPECT_NE(latin1.err.str().find("not UTF-8"), std::string::npos) << latin1.err.str();
+  EXPECT_EQ(latin1.err.str().find("U+FFFD"), std::string::npos) << latin1.err.str();
 }
 
 TEST(Add, PutsTheFilmAtItsPlaceAndKeepsTheRecordsAfterTheEndMarker) {

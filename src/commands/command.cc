@@ -33,6 +33,13 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
 
 }  // namespace
 
+std::string cp437Lack(std::string_view given, char32_t missing) {
+  for (std::size_t pos = 0; missing == U'\uFFFD' && pos < given.size();) {
+    if (!takeUtf8(given, pos)) return "the bytes are not UTF-8 text";
+  }
+  return "code page 437 has no character " + describeCodePoint(missing);
+}
+
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err) {
   if (given.empty()) {
     err << "kasso: the file name is empty\n";
@@ -40,8 +47,8 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
   }
   Cp437Text name = utf8ToCp437(given);
   if (name.missing) {
-    err << "kasso: " << given << ": code page 437 has no character "
-        << describeCodePoint(*name.missing) << "; kasso cannot show or type this file name\n";
+    err << "kasso: " << given << ": " << cp437Lack(given, *name.missing)
+        << "; kasso cannot show or type this file name\n";
     return std::nullopt;
   }
   // The file system takes the bytes below 0x80 of a name as themselves, so the glyphs that

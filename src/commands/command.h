@@ -39,6 +39,11 @@ struct CommandPorts {
 /// lacks, says so on err and gives nothing.
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err);
 
+/// Why UTF-8 text from the command line has no code page 437 form, `missing` being the first
+/// character utf8ToCp437 found lacking: "code page 437 has no character U+20AC '€'", or that the
+/// bytes are not UTF-8 at all (a name from a system with another character set).
+std::string cp437Lack(std::string_view given, char32_t missing);
+
 /// Loads the catalogue `name` (code page 437; `given` as the user wrote it) with the program's
 /// reader. Returns the number of records the file holds, or nothing after saying on err why the
 /// file cannot be loaded.

@@ -30,7 +30,7 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
   if (!name) return exit_status::kUsage;
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
-    ports.err << "kasso find: code page 437 has no character " << describeCodePoint(*text.missing)
+    ports.err << "kasso find: " << cp437Lack(wanted, *text.missing)
               << ", so no title or number holds '" << wanted << "'\n";
     return exit_status::kRefused;
   }
