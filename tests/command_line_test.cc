@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
     EXPECT_NE(fake.out.str().find("\n  " + std::string(spec.name) + " "), std::string::npos)
         << spec.name;
   EXPECT_EQ(fake.err.str(), "");
+  std::istringstream lines(fake.out.str());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LT(line.size(), 80u) << "fits an 80-column terminal: " << line;
 }
 
 // What runCommandLine gives for the words: status, stdout, stderr, and the menu's file.

@@ -17,11 +17,11 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV (UTF-8) on standard output", runExport},
-    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file, sorted by title", runImport},
-    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a catalogue file, line by line", runCheck},
-    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout on standard output (--utf8: as UTF-8)", runPrint},
-    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: by number)", runFind},
+    CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
+    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
+    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
+    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
+    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
     CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
 };
 // clang-format on
@@ -120,8 +120,8 @@ std::string usageText() {
   std::string text =
       "Usage: kasso [FILE]\n"
       "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
-      "A film catalogue for the terminal. Without a command, kasso runs the menu program on\n"
-      "the catalogue FILE (default kasso.dat).\n"
+      "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
+      "program on the catalogue FILE (default kasso.dat).\n"
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
   std::size_t width = 0;
@@ -136,8 +136,8 @@ std::string usageText() {
       "Options:\n"
       "  -h, --help     show this text and exit\n"
       "  -V, --version  show the version and exit\n"
-      "  --keys         show each key as kasso reads it (name, PC code, bytes) until Esc\n"
-      "                 is pressed twice\n"
+      "  --keys         show each key as kasso reads it (name, PC code, bytes)\n"
+      "                 until Esc is pressed twice\n"
       "  --             end the options; the words after it are arguments\n"
       "\n"
       "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
