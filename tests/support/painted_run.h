@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "console/keys.h"
+#include "platform/screen_painter.h"
+#include "support/fakes.h"
+
+namespace kasso::testing {
+
+/// A catalogue of 200 films like the demo's, with titles that differ from row to row as in a
+/// real one; CR LF records, titles quoted.
+inline std::string demoLikeCatalogue() {
+  static constexpr std::array<std::string_view, 10> kFirst = {
+      "Abenteuer", "Die Rückkehr", "Der Schatten", "Im Auftrag", "Das Geheimnis",
+      "Die Jagd",  "Der Fluch",    "Die Reise",    "Der Kampf",  "Das Erbe"};
+  static constexpr std::array<std::string_view, 10> kSecond = {
+      "im Weltall",  "des Kommissars", "der Wüste",   "von Atlantis",  "am Nil",
+      "der Piraten", "im Eis",         "des Drachen", "aus der Tiefe", "der Zeit"};
+  std::string bytes;
+  for (int number = 1; number <= 200; ++number) {
+    const std::string title = std::string(kFirst[number % 10]) + " " +
+                              std::string(kSecond[(number / 10 + number * 3) % 10]) + ", Teil " +
+                              std::to_string(number / 7 + 1);
+    bytes += '"' + toCp437(title) + "\"," + std::to_string(80 + number % 60) +
+             ",1:" + std::to_string(10 + number % 50) + ',' + std::to_string(number) + "\r\n";
+  }
+  return bytes;
+}
+
+/// Keys given one at a time, as a user types them: a key is there only once a screen has
+/// waited for it, and every wait first paints the screen, as the terminal does. The frames
+/// painted are kept; frame 0 is the one before the first key, frame k the one after key k.
+class PaintingKeys : public KeySource {
+ public:
+  PaintingKeys(const Screen& screen, std::string_view keys) : screen_(screen) {
+    for (const KeyEvent& key : parseKeys(keys)) pending_.push_back(key);
+  }
+
+  std::optional<KeyEvent> nextKey() override {
+    if (!released_ || pending_.empty()) return std::nullopt;
+    released_ = false;
+    KeyEvent key = pending_.front();
+    pending_.pop_front();
+    return key;
+  }
+  void waitForInput() override {
+    frames_.push_back(painter_.paint(screen_));
+    if (pending_.empty()) throw ScriptEnded{};
+    released_ = true;
+  }
+
+  const std::vector<std::string>& frames() const { return frames_; }
+  /// The bytes that paint the screen as it stands on a terminal whose contents are unknown.
+  std::string fullRepaint() {
+    painter_.invalidate();
+    return painter_.paint(screen_);
+  }
+
+ private:
+  const Screen& screen_;
+  ScreenPainter painter_;
+  std::deque<KeyEvent> pending_;
+  bool released_ = false;
+  std::vector<std::string> frames_;
+};
+
+/// The program from its start on the catalogue "kasso.dat" with these bytes, the keys typed
+/// one at a time until they are used up.
+struct PaintedRun {
+  World world;
+  PaintingKeys keys;
+  Keyboard keyboard{keys};
+
+  PaintedRun(const std::string& catalogue, std::string_view typed) : keys(world.screen, typed) {
+    world.files.files["kasso.dat"] = catalogue;
+    Context ctx = world.with(keyboard);
+    try {
+      runProgram(ctx);
+    } catch (const ScriptEnded&) {
+    }
+  }
+
+  /// The sizes of the frames after keys first to last (counted from 1).
+  std::vector<std::size_t> frameSizes(std::size_t first, std::size_t last) const {
+    std::vector<std::size_t> sizes;
+    for (std::size_t k = first; k <= last && k < keys.frames().size(); ++k)
+      sizes.push_back(keys.frames()[k].size());
+    return sizes;
+  }
+};
+
+}  // namespace kasso::testing
