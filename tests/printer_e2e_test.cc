@@ -148,13 +148,13 @@ TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   printer.letThrough(false);
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  const std::string waiting = kasso.captureWithColours();
+  const std::string waiting = kasso.appearance();
 
   kasso.resize(25, 79);
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
   kasso.resize(25, 80);
   ASSERT_TRUE(kasso.waitFor(kWaitMessage));
-  EXPECT_EQ(kasso.captureWithColours(), waiting);
+  EXPECT_EQ(kasso.appearance(), waiting);
 
   printer.letThrough(true);
   EXPECT_TRUE(prints(printer, demoPrintout()));

@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "platform/screen_painter.h"
 #include "support/fakes.h"
+#include "support/terminal_stream.h"
 
 namespace kasso::testing {
 
@@ -38,7 +39,8 @@ inline std::string demoLikeCatalogue() {
 
 /// Keys given one at a time, as a user types them: a key is there only once a screen has
 /// waited for it, and every wait first paints the screen, as the terminal does. The frames
-/// painted are kept; frame 0 is the one before the first key, frame k the one after key k.
+/// painted are kept with the screens they painted; frame 0 is the one before the first key,
+/// frame k the one after key k.
 class PaintingKeys : public KeySource {
  public:
   PaintingKeys(const Screen& screen, std::string_view keys) : screen_(screen) {
@@ -54,11 +56,13 @@ class PaintingKeys : public KeySource {
   }
   void waitForInput() override {
     frames_.push_back(painter_.paint(screen_));
+    screens_.push_back(screen_);
     if (pending_.empty()) throw ScriptEnded{};
     released_ = true;
   }
 
   const std::vector<std::string>& frames() const { return frames_; }
+  const std::vector<Screen>& screens() const { return screens_; }
   /// The bytes that paint the screen as it stands on a terminal whose contents are unknown.
   std::string fullRepaint() {
     painter_.invalidate();
@@ -71,6 +75,7 @@ class PaintingKeys : public KeySource {
   std::deque<KeyEvent> pending_;
   bool released_ = false;
   std::vector<std::string> frames_;
+  std::vector<Screen> screens_;
 };
 
 /// The program from its start on the catalogue "kasso.dat" with these bytes, the keys typed
@@ -87,6 +92,20 @@ struct PaintedRun {
       runProgram(ctx);
     } catch (const ScriptEnded&) {
     }
+  }
+
+  /// The first frame after which a terminal fed every frame so far does not show the screen
+  /// painted, with what differs, or the first bytes no terminal should get; empty when every
+  /// frame showed its screen.
+  std::string framesNotShowingTheirScreens() const {
+    TerminalStream terminal;
+    for (std::size_t k = 0; k < keys.frames().size(); ++k) {
+      terminal.feed(keys.frames()[k]);
+      const std::string differences = terminal.differencesFrom(keys.screens()[k]);
+      if (!differences.empty()) return "frame " + std::to_string(k) + ":\n" + differences;
+    }
+    terminal.finish();
+    return terminal.violations().empty() ? "" : terminal.firstViolations();
   }
 
   /// The sizes of the frames after keys first to last (counted from 1).
