@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -8,34 +7,14 @@
 #include <vector>
 
 #include "app/program.h"
-#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "platform/screen_painter.h"
+#include "support/demo_like_catalogue.h"
 #include "support/fakes.h"
 #include "support/terminal_stream.h"
 
 namespace kasso::testing {
-
-/// A catalogue of 200 films like the demo's, with titles that differ from row to row as in a
-/// real one; CR LF records, titles quoted.
-inline std::string demoLikeCatalogue() {
-  static constexpr std::array<std::string_view, 10> kFirst = {
-      "Abenteuer", "Die Rückkehr", "Der Schatten", "Im Auftrag", "Das Geheimnis",
-      "Die Jagd",  "Der Fluch",    "Die Reise",    "Der Kampf",  "Das Erbe"};
-  static constexpr std::array<std::string_view, 10> kSecond = {
-      "im Weltall",  "des Kommissars", "der Wüste",   "von Atlantis",  "am Nil",
-      "der Piraten", "im Eis",         "des Drachen", "aus der Tiefe", "der Zeit"};
-  std::string bytes;
-  for (int number = 1; number <= 200; ++number) {
-    const std::string title = std::string(kFirst[number % 10]) + " " +
-                              std::string(kSecond[(number / 10 + number * 3) % 10]) + ", Teil " +
-                              std::to_string(number / 7 + 1);
-    bytes += '"' + toCp437(title) + "\"," + std::to_string(80 + number % 60) +
-             ",1:" + std::to_string(10 + number % 50) + ',' + std::to_string(number) + "\r\n";
-  }
-  return bytes;
-}
 
 /// Keys given one at a time, as a user types them: a key is there only once a screen has
 /// waited for it, and every wait first paints the screen, as the terminal does. The frames
