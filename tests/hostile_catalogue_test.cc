@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "platform/posix_file_system.h"
 #include "support/files.h"
+#include "support/painted_run.h"
 #include "support/pty_program.h"
 #include "support/terminal_stream.h"
 
@@ -66,15 +67,16 @@ bool titleBefore(const Film& a, const Film& b) {
 
 // Quoted fields keep every byte but the double quote; the one text with a double quote in it
 // is written plain (it holds nothing else a plain field would lose).
-void writeCatalogue(const std::string& path, const std::vector<Film>& films) {
+std::string catalogueBytes(const std::vector<Film>& films) {
   auto field = [](const std::string& text) {
     return text.find('"') == std::string::npos ? "\"" + text + "\"" : text;
   };
-  std::ofstream file(path, std::ios::binary);
+  std::string bytes;
   for (const Film& film : films) {
-    file << field(film.title) << ',' << field(film.minutes) << ',' << field(film.realTime) << ','
-         << field(film.number) << "\r\n";
+    bytes += field(film.title) + ',' + field(film.minutes) + ',' + field(film.realTime) + ',' +
+             field(film.number) + "\r\n";
   }
+  return bytes;
 }
 
 // The bells one list page rings: every BEL in the four fields of its ten rows.
@@ -117,7 +119,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   const std::vector<Film> hostile = hostileFilms();
   std::vector<Film> films = hostile;
   std::sort(films.begin(), films.end(), titleBefore);  // so the replaced film sinks predictably
-  writeCatalogue(scratch_.path + "/kasso.dat", films);
+  std::ofstream(scratch_.path + "/kasso.dat", std::ios::binary) << catalogueBytes(films);
   PtyProgram::Options options;
   options.directory = scratch_.path;
   options.program = KASSO_BINARY;
@@ -184,6 +186,15 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   EXPECT_TRUE(stream_.violations().empty()) << firstViolations();
   // Every bell is one the screen rang: the BELs in the texts drawn and the two typed keys.
   EXPECT_EQ(stream_.bells(), bells);
+}
+
+// The same catalogue in process, painted frame by frame on the terminal model: after every
+// frame the terminal shows the screen cell for cell, the pages the last film wrecks included.
+TEST(HostileCatalogueInProcess, EveryFrameShowsItsScreen) {
+  const testing::PaintedRun run(catalogueBytes(hostileFilms()),
+                                "b <Down> <Up> <Down> <Enter> n 1 <Enter> <C-a> x <BS> <Enter>");
+  ASSERT_GT(run.keys.frames().size(), 8u);
+  EXPECT_EQ(run.framesNotShowingTheirScreens(), "");
 }
 
 }  // namespace
