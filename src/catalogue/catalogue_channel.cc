@@ -42,20 +42,20 @@ int CatalogueChannel::peekByte() {
 std::string_view CatalogueChannel::buffered() {
   if (state_ != State::Reading) return {};
   if (position_ == filled_ && !ended_) fill();
-  return {block_.data() + position_, filled_ - position_};
+  return {block_.get() + position_, filled_ - position_};
 }
 
 void CatalogueChannel::fill() {
-  if (block_.size() < kReadBlock) block_.resize(kReadBlock);
-  const InputFile::Result result = input_->read(std::span<char>(block_.data(), kReadBlock));
+  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
+  const InputFile::Result result = input_->read(std::span<char>(block_.get(), kReadBlock));
   // A failed read leaves the channel open and the bytes buffered as they were.
   if (result.failure != kFileOk) raiseFailure(result.failure, kLoad);
   position_ = 0;
   filled_ = std::min(result.count, kReadBlock);
   if (filled_ == 0) ended_ = true;
   // The file ends at its first Ctrl-Z: it and whatever follows are never read.
-  if (const void* end = std::memchr(block_.data(), kCtrlZ, filled_)) {
-    filled_ = static_cast<std::size_t>(static_cast<const char*>(end) - block_.data());
+  if (const void* end = std::memchr(block_.get(), kCtrlZ, filled_)) {
+    filled_ = static_cast<std::size_t>(static_cast<const char*>(end) - block_.get());
     ended_ = true;
   }
 }

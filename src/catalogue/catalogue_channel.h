@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "catalogue/file_system.h"
 
@@ -59,11 +58,11 @@ class CatalogueChannel {
   State state_ = State::Closed;
   std::unique_ptr<InputFile> input_;
   std::unique_ptr<OutputFile> output_;
-  std::vector<char> block_;   ///< the block read last
-  std::size_t position_ = 0;  ///< next byte to read
-  std::size_t filled_ = 0;    ///< bytes of the block that belong to the file
-  bool ended_ = false;        ///< the end of the file has been seen
-  std::string written_;       ///< the new content, while writing
+  std::unique_ptr<char[]> block_;  ///< the block read last, made at the first read
+  std::size_t position_ = 0;       ///< next byte to read
+  std::size_t filled_ = 0;         ///< bytes of the block that belong to the file
+  bool ended_ = false;             ///< the end of the file has been seen
+  std::string written_;            ///< the new content, while writing
 };
 
 }  // namespace kasso
