@@ -140,8 +140,8 @@ TEST_F(PainterTest, NewBellsRingOnce) {
   EXPECT_EQ(paintAndCompare(painter, screen, terminal), "");
 }
 
-// Random drawing, line ends, scrolling, colours and cursor changes, with now and then a
-// terminal whose contents are lost: after every frame the terminal shows the model.
+// Random drawing, line ends, scrolling, colours and cursor changes, with now and then a repaint
+// from scratch (as after a resize): after every frame the terminal shows the model.
 TEST_F(PainterTest, TheTerminalShowsTheModelAfterEveryFrame) {
   std::uint32_t seed = 12345;
   auto next = [&seed](std::uint32_t below) {
