@@ -1,7 +1,10 @@
 // Load and save of the catalogue on the real file system, in a scratch directory: a full
 // table of 200 films, and one film whose title is 1 MB long. A save includes its fsync.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -69,10 +72,32 @@ void BM_SaveOneMegabyteField(benchmark::State& run) {
   saveEach(run, oneHugeFilm());
 }
 
+// The floor for a load and a save of the 1 MB title: one read of the whole file, then one
+// write of as many bytes to a new file, its fsync and the rename over the old one.
+void BM_BareReadWriteOneMegabyte(benchmark::State& run) {
+  ScratchCatalogue file;
+  saveCatalogue(file.channel, file.name, oneHugeFilm());
+  const std::string temporary = file.name + ".new";
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  for (auto _ : run) {
+    const int in = open(file.name.c_str(), O_RDONLY);
+    const bool whole = read(in, bytes.data(), bytes.size()) == file.size();
+    close(in);
+    const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written = write(out, bytes.data(), bytes.size()) == file.size();
+    const bool synced = fsync(out) == 0;
+    close(out);
+    if (!whole || !written || !synced || std::rename(temporary.c_str(), file.name.c_str()) != 0)
+      run.SkipWithError("the bare read and write failed");
+  }
+  run.SetBytesProcessed(run.iterations() * file.size());
+}
+
 BENCHMARK(BM_Load200Films)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save200Films)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadOneMegabyteField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneMegabyteField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReadWriteOneMegabyte)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kasso

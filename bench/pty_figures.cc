@@ -1,5 +1,6 @@
 // Figures of kasso on a pseudo-terminal of its own: the time from start to the menu painted
-// against a bare C++ program, and the bytes it writes per typed character and per list page.
+// against a bare C++ program, and the bytes it writes per typed character and per list page
+// turn, each awaited on a model of the terminal before the next key.
 // Prints one line per figure. Usage: kasso_pty_figures KASSO BARE
 #include <algorithm>
 #include <array>
@@ -11,38 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "support/demo_like_catalogue.h"
 #include "support/files.h"
 #include "support/pty_program.h"
+#include "support/terminal_stream.h"
 
 namespace {
 
 using kasso::testing::PtyProgram;
+using kasso::testing::TerminalStream;
 using Clock = std::chrono::steady_clock;
 
-// The painter ends every run of cells with autowrap on again, and shows a field's cursor last.
-constexpr std::string_view kCellsEnd = "\x1b[?7h";
-constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr int kRuns = 21;
 constexpr int kTypedCharacters = 40;
-
-// Titles that differ from row to row, as in a real catalogue.
-void write200Films(const std::string& path) {
-  static constexpr std::array<std::string_view, 10> kFirst = {
-      "Abenteuer", "Die Rückkehr", "Der Schatten", "Im Auftrag", "Das Geheimnis",
-      "Die Jagd",  "Der Fluch",    "Die Reise",    "Der Kampf",  "Das Erbe"};
-  static constexpr std::array<std::string_view, 10> kSecond = {
-      "im Weltall",  "des Kommissars", "der Wüste",   "von Atlantis",  "am Nil",
-      "der Piraten", "im Eis",         "des Drachen", "aus der Tiefe", "der Zeit"};
-  std::ofstream file(path, std::ios::binary);
-  for (int number = 1; number <= 200; ++number) {
-    std::string title = std::string(kFirst[number % 10]) + " " +
-                        std::string(kSecond[(number / 10 + number * 3) % 10]) + ", Teil " +
-                        std::to_string(number / 7 + 1);
-    file << '"' << kasso::toCp437(title) << "\"," << 80 + number % 60 << ",1:" << 10 + number % 50
-         << ',' << number << "\r\n";
-  }
-}
+constexpr int kPageTurns = 19;  // from the first page of 200 films to the last
 
 PtyProgram start(const std::string& program, const std::string& directory) {
   PtyProgram::Options options;
@@ -51,18 +34,27 @@ PtyProgram start(const std::string& program, const std::string& directory) {
   return PtyProgram(options);
 }
 
-// The bytes up to the end of the next frame: what has come ends with `end` and holds `marker`
-// (a word without blanks: unchanged cells between words are not sent).
-std::optional<std::string> readFrame(PtyProgram& run, std::string_view end,
-                                     std::string_view marker = "") {
-  std::string frame;
-  bool complete = run.readUntil([&](std::string_view fresh) {
-    frame += fresh;
-    return frame.ends_with(end) && frame.find(marker) != std::string::npos;
-  });
-  if (!complete) return std::nullopt;
-  return frame;
-}
+// The program on its terminal: the bytes it has sent, and what they show.
+struct Watched {
+  explicit Watched(PtyProgram& program) : run(program) {}
+
+  PtyProgram& run;
+  TerminalStream terminal;
+  std::size_t bytes = 0;
+
+  // Reads until the terminal meets the condition; false when it did not in time.
+  template <typename Condition>
+  bool until(Condition condition) {
+    return condition(terminal) || run.readUntil([&](std::string_view fresh) {
+      terminal.feed(fresh);
+      bytes += fresh.size();
+      return condition(terminal);
+    });
+  }
+  bool untilShown(std::string_view text) {
+    return until([&](const TerminalStream& t) { return t.shows(text); });
+  }
+};
 
 void finish(PtyProgram& run, std::string_view keys) {
   run.send(keys);
@@ -82,7 +74,8 @@ double median(std::vector<double> values) {
 std::optional<double> startToMenu(const std::string& kasso, const std::string& directory) {
   const Clock::time_point started = Clock::now();
   PtyProgram run = start(kasso, directory);
-  if (!readFrame(run, kCellsEnd, "Version 3.3")) return std::nullopt;
+  Watched watched{run};
+  if (!watched.untilShown("Version 3.3")) return std::nullopt;
   const double taken = milliseconds(Clock::now() - started);
   finish(run, "\x1bx");  // Alt+X: no save
   return taken;
@@ -114,55 +107,78 @@ void printStartUp(const std::string& kasso, const std::string& bare, const std::
               floor.size());
 }
 
-// Typed into the title field of the replace screen, which has the row to itself.
+// Typed into the title field of the replace screen, which has the row to itself; each
+// character is awaited on the terminal before the next one is typed.
 void printBytesPerCharacter(const std::string& kasso, const std::string& directory) {
   PtyProgram run = start(kasso, directory);
-  bool ready = readFrame(run, kCellsEnd, "Version 3.3").has_value();
+  Watched watched{run};
+  bool ready = watched.untilShown("Version 3.3");
   run.send("n");
-  ready = ready && readFrame(run, kCursorShown, "Geben");
+  ready = ready && watched.untilShown("Geben");
   run.send("1\r");
-  ready = ready && readFrame(run, kCursorShown, "bereschreiben");
-  std::size_t bytes = 0;
+  ready = ready && watched.until([](const TerminalStream& t) {
+    return t.shows("bereschreiben") && t.cursorShown();
+  });
+  const std::size_t before = watched.bytes;
   for (int i = 0; ready && i < kTypedCharacters; ++i) {
+    const int column = watched.terminal.cursorColumn();
     run.send(std::string(1, static_cast<char>('a' + i % 26)));
-    std::optional<std::string> frame = readFrame(run, kCursorShown);
-    ready = frame.has_value();
-    if (frame) bytes += frame->size();
+    ready = watched.until([&](const TerminalStream& t) { return t.cursorColumn() == column + 1; });
   }
+  const std::size_t typed = watched.bytes - before;
   finish(run, "\x03");  // Ctrl+C in a field: ends without saving
   if (!ready) {
     std::printf("bytes per typed character in a field: the field did not answer\n");
     return;
   }
   std::printf("bytes per typed character in a field: %.1f (%d characters)\n",
-              static_cast<double>(bytes) / kTypedCharacters, kTypedCharacters);
+              static_cast<double>(typed) / kTypedCharacters, kTypedCharacters);
 }
 
+// Whether the terminal shows the list page that begins with film `first` (from 0) whole: its
+// first row, and its last row up to the number at its end.
+bool showsPage(const TerminalStream& terminal,
+               const std::vector<kasso::testing::DemoLikeFilm>& films, std::size_t first) {
+  const auto& last = films[first + 9];
+  const std::string lastRow = terminal.row(22);
+  return terminal.row(4).find(films[first].title) == 3 && lastRow.find(last.title) == 3 &&
+         lastRow.ends_with(last.number + std::string(10 - last.number.size(), ' '));
+}
+
+std::size_t median(std::vector<std::size_t> sizes) {
+  std::sort(sizes.begin(), sizes.end());
+  return sizes[sizes.size() / 2];
+}
+
+// Down from the first page to the last and back up, each page awaited whole.
 void printBytesPerPage(const std::string& kasso, const std::string& directory) {
+  const std::vector<kasso::testing::DemoLikeFilm> films = kasso::testing::demoLikeFilms();
   PtyProgram run = start(kasso, directory);
-  bool ready = readFrame(run, kCellsEnd, "Version 3.3").has_value();
+  Watched watched{run};
+  bool ready = watched.untilShown("Version 3.3");
+  std::size_t before = watched.bytes;
   run.send("b");
-  std::optional<std::string> first = readFrame(run, kCellsEnd, "Filmtitel:");
-  std::vector<std::size_t> pages;
-  for (int page = 2; ready && first && page <= 20; ++page) {
-    run.send("\x1b[B");  // Down
-    std::optional<std::string> frame = readFrame(run, kCellsEnd);
-    ready = frame.has_value();
-    if (frame) pages.push_back(frame->size());
+  ready = ready && watched.until([&](const TerminalStream& t) { return showsPage(t, films, 0); });
+  const std::size_t first = watched.bytes - before;
+  std::vector<std::size_t> turns;
+  for (int turn = 1; ready && turn <= 2 * kPageTurns; ++turn) {
+    const int page = turn <= kPageTurns ? turn : 2 * kPageTurns - turn;
+    before = watched.bytes;
+    run.send(turn <= kPageTurns ? "\x1b[B" : "\x1b[A");
+    ready = watched.until([&](const TerminalStream& t) {
+      return showsPage(t, films, static_cast<std::size_t>(page) * 10);
+    });
+    turns.push_back(watched.bytes - before);
   }
   finish(run, "\r\x1bx");
-  if (!ready || !first || pages.empty()) {
-    std::printf("bytes per list page (Down): the list did not answer\n");
+  if (!ready) {
+    std::printf("bytes per list page turn: the list did not answer\n");
     return;
   }
-  std::size_t total = 0;
-  for (std::size_t size : pages) total += size;
   std::printf(
-      "bytes per list page (Down), 200 films: %.0f (%zu pages, %zu to %zu; the first page "
-      "from the menu %zu)\n",
-      static_cast<double>(total) / static_cast<double>(pages.size()), pages.size(),
-      *std::min_element(pages.begin(), pages.end()), *std::max_element(pages.begin(), pages.end()),
-      first->size());
+      "bytes per list page turn on a terminal, 200 films, %zu turns down and up: median %zu, "
+      "max %zu (the first page from the menu %zu)\n",
+      turns.size(), median(turns), *std::max_element(turns.begin(), turns.end()), first);
 }
 
 }  // namespace
@@ -173,7 +189,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const kasso::testing::ScratchDirectory scratch("kasso-figures");
-  write200Films(scratch.path + "/kasso.dat");
+  std::ofstream(scratch.path + "/kasso.dat", std::ios::binary)
+      << kasso::testing::demoLikeCatalogue();
   // The programs start in the scratch directory.
   const std::string kasso = std::filesystem::absolute(argv[1]);
   const std::string bare = std::filesystem::absolute(argv[2]);

@@ -169,12 +169,16 @@ TEST_F(CatalogueFileTest, TextsThatWouldNotReadBackAreQuoted) {
   for (const Case& c : cases) EXPECT_EQ(catalogueFieldText(c.text), c.written) << c.text;
 }
 
-TEST_F(CatalogueFileTest, SaveWritesThroughA512ByteBuffer) {
+TEST_F(CatalogueFileTest, SaveWritesTheWholeFileInOneCall) {
   std::vector<FilmRow> films(13, FilmRow{std::string(88, 'x'), "90", "1:30", "1"});
   setFilms(films);
   EXPECT_EQ(save("f"), 0);
   ASSERT_EQ(files.files["f"].size(), 13u * 100u);
-  EXPECT_EQ(files.writeSizes, (std::vector<std::size_t>{512, 512, 276}));
+  EXPECT_EQ(files.writeSizes, (std::vector<std::size_t>{1300}));
+  setFilms({});
+  EXPECT_EQ(save("f"), 0);
+  EXPECT_EQ(files.files["f"], "");
+  EXPECT_EQ(files.writeSizes.size(), 1u) << "an empty file needs no write";
 }
 
 TEST_F(CatalogueFileTest, FailedSaveKeepsTheOldFileAndClosesTheChannel) {

@@ -100,10 +100,10 @@ TEST(CatalogueReader, AtEndLooksWithoutConsuming) {
   EXPECT_EQ(channel.state(), CatalogueChannel::State::Reading);
 }
 
-TEST(CatalogueReader, ReadsThroughA512ByteBufferAndKeepsItOnAReadError) {
+TEST(CatalogueReader, ReadsInLargeBlocksAndKeepsItsPlaceOnAReadError) {
   testing::FakeFileSystem files;
-  files.files["f"] = std::string(1200, 'a') + ",b";
-  files.readFault = testing::FakeFileSystem::Fault{1100, 57};
+  files.files["f"] = std::string(12000, 'a') + ",b";
+  files.readFault = testing::FakeFileSystem::Fault{11000, 57};
   CatalogueChannel channel(files);
   channel.openForReading("f");
   try {
@@ -112,12 +112,25 @@ TEST(CatalogueReader, ReadsThroughA512ByteBufferAndKeepsItOnAReadError) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number, 57);
   }
-  EXPECT_EQ(files.readSizes, (std::vector<std::size_t>{512, 512, 512, 512}));
+  // Each read asks for a whole block; this file system gives 4096 bytes at most, then 2808
+  // up to the fault, then fails.
+  EXPECT_EQ(files.readSizes, std::vector<std::size_t>(4, CatalogueChannel::kReadBlock));
   // The channel stays open; once the device recovers, reading goes on where it stopped.
   EXPECT_EQ(channel.state(), CatalogueChannel::State::Reading);
   files.readFault.reset();
-  EXPECT_EQ(readCatalogueField(channel), std::string(1200 - 1100, 'a'));
+  EXPECT_EQ(readCatalogueField(channel), std::string(12000 - 11000, 'a'));
   EXPECT_EQ(readCatalogueField(channel), "b");
+}
+
+TEST(CatalogueReader, StopsReadingAtCtrlZ) {
+  testing::FakeFileSystem files;
+  files.files["f"] = "a,b\r\n\x1a" + std::string(20000, 'x');
+  CatalogueChannel channel(files);
+  channel.openForReading("f");
+  EXPECT_EQ(readCatalogueField(channel), "a");
+  EXPECT_EQ(readCatalogueField(channel), "b");
+  EXPECT_TRUE(catalogueAtEnd(channel));
+  EXPECT_EQ(files.readSizes.size(), 1u) << "nothing after the Ctrl-Z is read";
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
     EXPECT_NE(fake.out.str().find("\n  " + std::string(spec.name) + " "), std::string::npos)
         << spec.name;
   EXPECT_EQ(fake.err.str(), "");
-  // The help fits a terminal of 80 columns (it is ASCII, so bytes are columns).
   std::istringstream lines(fake.out.str());
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LT(line.size(), 80u) << "fits an 80-column terminal: " << line;
 }
 
 // Like any other output, the help and the version fail when standard output cannot take them

@@ -4,202 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "platform/posix_file_system.h"
 #include "support/files.h"
+#include "support/painted_run.h"
 #include "support/pty_program.h"
-#include "support/tmux_session.h"
+#include "support/terminal_stream.h"
 
 namespace kasso {
 namespace {
 
-using testing::hexOf;
 using testing::PtyProgram;
-
-// The terminal's side of the run: a strict tokenizer for everything kasso may send, and the
-// 80x25 cells those tokens leave. Anything else is a violation, reported with its place.
-//
-// The forms are those of the screen painter and the terminal's leaving: cursor position,
-// clear, SGR colours, cursor shown, hidden and shaped, autowrap off and on, CR LF below the
-// screen, BEL, and UTF-8 glyphs of code page 437. Cells are only sent between autowrap off and
-// on (a "cell run"); a BEL inside a cell run would be a data byte, since the painter rings its
-// bells after the cells. Outside a run no glyph may come.
-class TerminalStream {
- public:
-  void feed(std::string_view bytes) {
-    pending_ += bytes;
-    std::size_t at = 0;
-    while (at < pending_.size()) {
-      std::size_t length = token(at);
-      if (length == 0) break;  // unfinished: wait for more bytes
-      at += length;
-    }
-    offset_ += at;
-    pending_.erase(0, at);
-  }
-
-  /// The end of the output: an unfinished token is a violation too.
-  void finish() {
-    if (!pending_.empty()) violation(0, pending_.size(), "output ends inside a token");
-  }
-
-  const std::vector<std::string>& violations() const { return violations_; }
-  int bells() const { return bells_; }
-  std::size_t bytes() const { return offset_ + pending_.size(); }
-
-  std::string row(int number) const {
-    std::string out;
-    for (const std::string& glyph : cells_[static_cast<std::size_t>(number - 1)]) out += glyph;
-    return out;
-  }
-  bool shows(std::string_view text) const {
-    for (int number = 1; number <= 25; ++number) {
-      if (row(number).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::string screen() const {
-    std::string out;
-    for (int number = 1; number <= 25; ++number) out += row(number) + "\n";
-    return out;
-  }
-
- private:
-  // The length of the token at `at` (0 when it is not complete yet); applies it.
-  std::size_t token(std::size_t at) {
-    auto byte = static_cast<unsigned char>(pending_[at]);
-    if (byte == 0x1b) return escape(at);
-    if (byte == '\a') {
-      if (inRun_) violation(at, 1, "BEL inside a cell run");
-      ++bells_;
-      return 1;
-    }
-    if (byte == '\r') {
-      if (at + 1 >= pending_.size()) return 0;
-      if (pending_[at + 1] != '\n' || inRun_) {
-        violation(at, 2, "CR not as the line end below the screen");
-        return 1;
-      }
-      row_ = std::min(row_ + 1, 25);
-      column_ = 1;
-      return 2;
-    }
-    if (byte < 0x20 || byte == 0x7f) {
-      violation(at, 1, "control byte");
-      return 1;
-    }
-    return glyph(at);
-  }
-
-  std::size_t escape(std::size_t at) {
-    if (at + 1 >= pending_.size()) return 0;
-    if (pending_[at + 1] == '=' || pending_[at + 1] == '>') return 2;  // keypad modes
-    if (pending_[at + 1] != '[') {
-      violation(at, 2, "ESC that starts no CSI sequence");
-      return 1;
-    }
-    std::size_t end = at + 2;
-    while (end < pending_.size() && pending_[end] >= 0x30 && pending_[end] <= 0x3f) ++end;
-    while (end < pending_.size() && pending_[end] >= 0x20 && pending_[end] <= 0x2f) ++end;
-    if (end >= pending_.size()) return 0;
-    auto final = static_cast<unsigned char>(pending_[end]);
-    if (final < 0x40 || final > 0x7e) {
-      violation(at, end + 1 - at, "malformed CSI sequence");
-      return end - at;  // the odd byte is looked at on its own
-    }
-    std::string sequence = pending_.substr(at, end + 1 - at);
-    if (!apply(sequence)) violation(at, sequence.size(), "CSI sequence not on the list");
-    return sequence.size();
-  }
-
-  // Carries out one of the program's own sequences; false for any other.
-  bool apply(const std::string& sequence) {
-    static const std::regex kPosition("\x1b\\[([0-9]+);([0-9]+)H");
-    static const std::regex kColours("\x1b\\[0(;5)?;(3[0-7]|9[0-7]);4[0-7]m");
-    std::smatch match;
-    if (std::regex_match(sequence, match, kPosition)) {
-      int row = std::stoi(match[1]);
-      int column = std::stoi(match[2]);
-      if (row < 1 || row > 25 || column < 1 || column > 80) return false;
-      row_ = row;
-      column_ = column;
-      return true;
-    }
-    if (sequence == "\x1b[H") {
-      row_ = column_ = 1;
-    } else if (sequence == "\x1b[2J") {
-      for (auto& cells : cells_) cells.fill(" ");
-    } else if (sequence == "\x1b[?7l") {
-      inRun_ = true;
-    } else if (sequence == "\x1b[?7h") {
-      inRun_ = false;
-    } else {
-      static constexpr std::array<std::string_view, 14> kOthers = {
-          "\x1b[0m",     "\x1b[?25l",   "\x1b[?25h",   "\x1b[0 q",    "\x1b[1 q",
-          "\x1b[3 q",    "\x1b[?1h",    "\x1b[?1l",    "\x1b[?1036s", "\x1b[?1039s",
-          "\x1b[?1036h", "\x1b[?1039h", "\x1b[?1036r", "\x1b[?1039r"};
-      return std::find(kOthers.begin(), kOthers.end(), sequence) != kOthers.end() ||
-             std::regex_match(sequence, kColours);
-    }
-    return true;
-  }
-
-  // A printable ASCII character or one UTF-8 sequence of a code page 437 glyph.
-  std::size_t glyph(std::size_t at) {
-    auto lead = static_cast<unsigned char>(pending_[at]);
-    std::size_t length = lead < 0x80                    ? 1
-                         : lead >= 0xc2 && lead <= 0xdf ? 2
-                         : lead >= 0xe0 && lead <= 0xef ? 3
-                         : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                        : 0;
-    if (length == 0) {
-      violation(at, 1, lead < 0xa0 ? "C1 control byte" : "byte that starts no UTF-8 character");
-      return 1;
-    }
-    if (at + length > pending_.size()) return 0;
-    char32_t point = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      auto next = static_cast<unsigned char>(pending_[at + i]);
-      if ((next & 0xc0) != 0x80) {
-        violation(at, i + 1, "broken UTF-8 character");
-        return i;
-      }
-      point = (point << 6) | (next & 0x3f);
-    }
-    // C1 controls as code points (U+0080 to U+009F) are no glyphs of code page 437 either.
-    if (cp437FromCodePoint(point) < 0) {
-      violation(at, length, "character that is no code page 437 glyph");
-    } else if (!inRun_) {
-      violation(at, length, "glyph outside a cell run");
-    }
-    cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
-        pending_.substr(at, length);
-    column_ = std::min(column_ + 1, 80);  // autowrap is off
-    return length;
-  }
-
-  void violation(std::size_t at, std::size_t length, const std::string& what) {
-    std::size_t from = at >= 12 ? at - 12 : 0;
-    violations_.push_back("byte " + std::to_string(offset_ + at) + ": " + what + ":" +
-                          hexOf(pending_.substr(at, length)) + "   (in" +
-                          hexOf(pending_.substr(from, at + length + 12 - from)) + ")");
-  }
-
-  std::string pending_;
-  std::size_t offset_ = 0;  // stream position of pending_[0]
-  std::array<std::array<std::string, 80>, 25> cells_;
-  int row_ = 1;
-  int column_ = 1;
-  bool inRun_ = false;
-  int bells_ = 0;
-  std::vector<std::string> violations_;
-};
+using testing::TerminalStream;
 
 struct Film {
   std::string title, minutes, realTime, number;
@@ -247,15 +67,16 @@ bool titleBefore(const Film& a, const Film& b) {
 
 // Quoted fields keep every byte but the double quote; the one text with a double quote in it
 // is written plain (it holds nothing else a plain field would lose).
-void writeCatalogue(const std::string& path, const std::vector<Film>& films) {
+std::string catalogueBytes(const std::vector<Film>& films) {
   auto field = [](const std::string& text) {
     return text.find('"') == std::string::npos ? "\"" + text + "\"" : text;
   };
-  std::ofstream file(path, std::ios::binary);
+  std::string bytes;
   for (const Film& film : films) {
-    file << field(film.title) << ',' << field(film.minutes) << ',' << field(film.realTime) << ','
-         << field(film.number) << "\r\n";
+    bytes += field(film.title) + ',' + field(film.minutes) + ',' + field(film.realTime) + ',' +
+             field(film.number) + "\r\n";
   }
+  return bytes;
 }
 
 // The bells one list page rings: every BEL in the four fields of its ten rows.
@@ -288,13 +109,7 @@ class HostileCatalogue : public ::testing::Test {
                                          << stream_.screen() << firstViolations();
   }
 
-  std::string firstViolations() const {
-    const std::vector<std::string>& all = stream_.violations();
-    std::string out = std::to_string(all.size()) + " violations in " +
-                      std::to_string(stream_.bytes()) + " bytes\n";
-    for (std::size_t i = 0; i < std::min<std::size_t>(all.size(), 20); ++i) out += all[i] + "\n";
-    return out;
-  }
+  std::string firstViolations() const { return stream_.firstViolations(); }
 
   testing::ScratchDirectory scratch_{"kasso-hostile"};
   TerminalStream stream_;
@@ -304,7 +119,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   const std::vector<Film> hostile = hostileFilms();
   std::vector<Film> films = hostile;
   std::sort(films.begin(), films.end(), titleBefore);  // so the replaced film sinks predictably
-  writeCatalogue(scratch_.path + "/kasso.dat", films);
+  std::ofstream(scratch_.path + "/kasso.dat", std::ios::binary) << catalogueBytes(films);
   PtyProgram::Options options;
   options.directory = scratch_.path;
   options.program = KASSO_BINARY;
@@ -371,6 +186,15 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   EXPECT_TRUE(stream_.violations().empty()) << firstViolations();
   // Every bell is one the screen rang: the BELs in the texts drawn and the two typed keys.
   EXPECT_EQ(stream_.bells(), bells);
+}
+
+// The same catalogue in process, painted frame by frame on the terminal model: after every
+// frame the terminal shows the screen cell for cell, the pages the last film wrecks included.
+TEST(HostileCatalogueInProcess, EveryFrameShowsItsScreen) {
+  const testing::PaintedRun run(catalogueBytes(hostileFilms()),
+                                "b <Down> <Up> <Down> <Enter> n 1 <Enter> <C-a> x <BS> <Enter>");
+  ASSERT_GT(run.keys.frames().size(), 8u);
+  EXPECT_EQ(run.framesNotShowingTheirScreens(), "");
 }
 
 }  // namespace

@@ -355,7 +355,6 @@ TEST_F(PosixCatalogueTest, NamesTypedWithUmlautsAreTheNamesTheShellShows) {
 
 TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {
   const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
-  ASSERT_GT(demo.size(), CatalogueChannel::kBufferSize);
   write("kasso.dat", demo);
   EXPECT_EQ(load(path("kasso.dat")), 0);
   EXPECT_GT(table.filmCount(), 20);

@@ -199,11 +199,8 @@ struct SaveCrashTest : ::testing::Test {
     if (bytes == newBytes) return "new";
     return "neither: " + std::to_string(bytes.size()) + " bytes";
   }
-  // The channel writes whole buffers, one call each, and the rest in a last call.
-  std::size_t writeCalls() const {
-    constexpr std::size_t size = CatalogueChannel::kBufferSize;
-    return (newBytes.size() + size - 1) / size;
-  }
+  // The channel writes the whole file in one call.
+  static constexpr std::size_t kWriteCalls = 1;
   std::vector<std::string> temporaries() const {
     std::vector<std::string> names;
     for (const auto& entry : stdfs::directory_iterator(dir))
@@ -270,7 +267,7 @@ TEST_F(SaveCrashTest, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {
   ASSERT_EQ(whole.exitStatus, 0);
   EXPECT_EQ(content(target), "new");
   EXPECT_TRUE(temporaries().empty());
-  std::vector<Stop> expected(writeCalls() + 3, Stop::Write);
+  std::vector<Stop> expected(kWriteCalls + 3, Stop::Write);
   expected.front() = Stop::Create;
   expected.end()[-2] = Stop::Commit;
   expected.back() = Stop::Committed;
@@ -296,7 +293,7 @@ TEST_F(SaveCrashTest, AKillBetweenSyncAndRenameKeepsTheOldFileAndACompleteTempor
   if (kAuditArch == 0) GTEST_SKIP() << "no seccomp architecture for this machine";
   const SaveRun run = saveInChild(kNever, true);
   ASSERT_TRUE(run.killed) << "exit status " << run.exitStatus;
-  ASSERT_EQ(run.stops.size(), writeCalls() + 3);
+  ASSERT_EQ(run.stops.size(), kWriteCalls + 3);
   EXPECT_EQ(run.stops.end()[-2], Stop::Commit);
   EXPECT_EQ(run.stops.back(), Stop::Rename);
   EXPECT_EQ(content(target), "old");
@@ -307,7 +304,7 @@ TEST_F(SaveCrashTest, AKillBetweenSyncAndRenameKeepsTheOldFileAndACompleteTempor
 }
 
 TEST_F(SaveCrashTest, ALeftTemporaryFileDoesNotDisturbTheNextSave) {
-  ASSERT_TRUE(saveInChild(5).killed);
+  ASSERT_TRUE(saveInChild(2).killed);  // written, not yet synced
   const std::vector<std::string> stale = temporaries();
   ASSERT_EQ(stale.size(), 1u);
   const std::string staleBytes = testing::fileBytes(stale[0]);

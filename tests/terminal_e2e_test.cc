@@ -94,7 +94,7 @@ TEST(TerminalEndToEnd, NotATerminalIsRefusedWithOneLine) {
 TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   TmuxSession kasso(onTheDemoCatalogue());
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
-  std::string menu = kasso.captureWithColours();
+  std::string menu = kasso.appearance();
   kasso.resize(25, 79);
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
   EXPECT_EQ(kasso.capture().find("Version"), std::string::npos);
@@ -106,7 +106,7 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   kasso.sendKeys("N");  // keys still count while the window is too small
   kasso.resize(25, 80);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
-  EXPECT_EQ(kasso.captureWithColours(), menu);
+  EXPECT_EQ(kasso.appearance(), menu);
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Crash, Signal,
 TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
   TmuxSession kasso(onTheDemoCatalogue("stty -g > before"));
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
-  std::string menu = kasso.captureWithColours();
+  std::string menu = kasso.appearance();
   std::string raw = kasso.ttyModes();
   kasso.signal(SIGTSTP);
   const std::string before = fileBytes(kasso.directory() + "/before");
@@ -165,7 +165,7 @@ TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
   ASSERT_TRUE(kasso.waitForGone("Version 3.3"));
   kasso.signal(SIGCONT);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
-  EXPECT_EQ(kasso.captureWithColours(), menu);
+  EXPECT_EQ(kasso.appearance(), menu);
   EXPECT_EQ(kasso.ttyModes(), raw);
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);

@@ -124,8 +124,12 @@ void expectHandedBackBelowScreen(const Ended& ended) {
   EXPECT_EQ(ended.during.c_lflag & ICANON, 0u) << "the terminal was never raw";
   EXPECT_TRUE(sameModes(ended.after, ended.before));
   const std::string tail = ended.output.substr(ended.output.rfind(kShown) + kShown.size());
-  for (std::string_view bytes : {"\x1b[?25h", "\x1b[?7h", "\x1b[0m", "\x1b[25;1H"})
+  for (std::string_view bytes : {"\x1b[?25h", "\x1b[?7h", "\x1b[0m"})
     EXPECT_NE(tail.find(bytes), std::string::npos) << testing::PrintToString(tail);
+  // The painter takes the cursor to row 25 its shortest way; a crash handler by the full form.
+  EXPECT_TRUE(tail.find("\x1b[25H") != std::string::npos ||
+              tail.find("\x1b[25;1H") != std::string::npos)
+      << testing::PrintToString(tail);
   EXPECT_TRUE(tail.ends_with("\r\n")) << testing::PrintToString(tail);
 }
 

@@ -143,9 +143,8 @@ TEST_F(TerminalTest, PaintsBeforeWaitingAndLeavesTheCursorAtTheScreensCursor) {
   terminal.waitForInput();
   std::string frame = output();
   EXPECT_NE(frame.find("Auf Wiedersehen..."), std::string::npos);
-  EXPECT_NE(frame.find("\x1b[?7l"), std::string::npos);
   terminal.leave(Terminal::Exit::AtCursor);
-  EXPECT_EQ(output(), "\x1b[4;1H\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1039r");
+  EXPECT_EQ(output(), "\x1b[4H\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036r\x1b[?1039r");
 }
 
 TEST_F(TerminalTest, TooSmallShowsTheNoticeUntilLargeEnoughThenRepaintsAll) {

@@ -18,10 +18,10 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // clang-format off
 constexpr std::array kCommands = {
     CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a sorted catalogue from a CSV file", runImport},
+    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
     CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
-    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: as UTF-8)", runPrint},
-    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: by number)", runFind},
+    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
+    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
     CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
 };
 // clang-format on
@@ -121,8 +121,7 @@ std::string usageText() {
       "Usage: kasso [FILE]\n"
       "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
       "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
-      "program on the catalogue FILE (default kasso.dat). Commands write their\n"
-      "result to standard output.\n"
+      "program on the catalogue FILE (default kasso.dat).\n"
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
   std::size_t width = 0;

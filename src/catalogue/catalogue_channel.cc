@@ -1,6 +1,8 @@
 #include "catalogue/catalogue_channel.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "console/failure.h"
@@ -29,51 +31,46 @@ void CatalogueChannel::openForWriting(const std::string& name) {
   if (!opened.file) raiseFailure(opened.failure.number(), kSave);
   output_ = std::move(opened.file);
   state_ = State::Writing;
-  filled_ = 0;
+  written_.clear();
 }
 
 int CatalogueChannel::peekByte() {
-  if (state_ != State::Reading) return -1;
+  const std::string_view bytes = buffered();
+  return bytes.empty() ? -1 : static_cast<unsigned char>(bytes.front());
+}
+
+std::string_view CatalogueChannel::buffered() {
+  if (state_ != State::Reading) return {};
   if (position_ == filled_ && !ended_) fill();
-  if (position_ == filled_) return -1;
-  const int byte = static_cast<unsigned char>(buffer_[position_]);
-  if (byte == kCtrlZ) {
-    // The file ends here: the Ctrl-Z and whatever follows it are never read.
-    ended_ = true;
-    filled_ = position_;
-    return -1;
-  }
-  return byte;
+  return {block_.get() + position_, filled_ - position_};
 }
 
 void CatalogueChannel::fill() {
-  const InputFile::Result result = input_->read(buffer_);
-  // A failed read leaves the channel open and the buffer as it was.
+  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
+  const InputFile::Result result = input_->read(std::span<char>(block_.get(), kReadBlock));
+  // A failed read leaves the channel open and the bytes buffered as they were.
   if (result.failure) raiseFailure(result.failure.number(), kLoad);
   passed_ += filled_;
   position_ = 0;
-  filled_ = std::min(result.count, kBufferSize);
+  filled_ = std::min(result.count, kReadBlock);
   if (filled_ == 0) ended_ = true;
-}
-
-void CatalogueChannel::writeBytes(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t count = std::min(bytes.size(), kBufferSize - filled_);
-    std::copy_n(bytes.data(), count, buffer_.data() + filled_);
-    filled_ += count;
-    bytes.remove_prefix(count);
-    if (filled_ == kBufferSize) flush();
+  // The file ends at its first Ctrl-Z: it and whatever follows are never read.
+  if (const void* end = std::memchr(block_.get(), kCtrlZ, filled_)) {
+    filled_ = static_cast<std::size_t>(static_cast<const char*>(end) - block_.get());
+    ended_ = true;
   }
 }
 
-void CatalogueChannel::flush() {
-  const FileFailure failure = output_->write({buffer_.data(), filled_});
-  filled_ = 0;
-  if (failure) abandonWriting(failure);
+void CatalogueChannel::writeBytes(std::string_view bytes) {
+  written_.append(bytes);
 }
 
 void CatalogueChannel::finishWriting() {
-  if (filled_ > 0) flush();
+  if (!written_.empty()) {
+    const FileFailure failure = output_->write(written_);
+    written_ = std::string();  // gives the memory back
+    if (failure) abandonWriting(failure);
+  }
   const FileFailure failure = output_->commit();
   if (failure) abandonWriting(failure);
   close();
@@ -90,6 +87,7 @@ void CatalogueChannel::close() {
   state_ = State::Closed;
   position_ = filled_ = 0;
   ended_ = false;
+  written_.clear();
 }
 
 }  // namespace kasso

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -13,12 +12,14 @@ namespace kasso {
 /// Where every failure of a save is raised (Failure::where).
 inline constexpr std::string_view kSaveOperation = "saveCatalogue";
 
-/// The one channel of the catalogue file. Reading and writing go through a 512-byte buffer.
-/// Every failure is raised as a Failure; none is returned.
+/// The one channel of the catalogue file. It reads the file in large blocks, and writes it
+/// whole in one call when the writing is finished. Every failure is raised as a Failure; none
+/// is returned.
 class CatalogueChannel {
  public:
   enum class State { Closed, Reading, Writing };
-  static constexpr std::size_t kBufferSize = 512;
+  /// The most one read asks for.
+  static constexpr std::size_t kReadBlock = 256 * 1024;
 
   explicit CatalogueChannel(FileSystem& files) : files_(files) {}
   CatalogueChannel(const CatalogueChannel&) = delete;
@@ -38,10 +39,16 @@ class CatalogueChannel {
   void skipByte() { ++position_; }
   /// Bytes consumed since the file was opened for reading.
   std::size_t offset() const { return passed_ + position_; }
+  /// The bytes read ahead and not consumed yet, up to the end of the file or its Ctrl-Z;
+  /// empty only at the end of the file. Reads the next block when none are left.
+  std::string_view buffered();
+  /// Consumes the first `count` bytes of those buffered.
+  void skip(std::size_t count) { position_ += count; }
 
+  /// Adds the bytes to the file's new content.
   void writeBytes(std::string_view bytes);
-  /// Writes what the buffer holds and commits the file; the channel is closed afterwards,
-  /// also when this fails.
+  /// Writes the new content in one call and commits the file; the channel is closed
+  /// afterwards, also when this fails.
   void finishWriting();
 
   /// Closes the file. A file open for writing and not finished is thrown away, so the old
@@ -50,18 +57,18 @@ class CatalogueChannel {
 
  private:
   void fill();
-  void flush();
   void abandonWriting(FileFailure failure);
 
   FileSystem& files_;
   State state_ = State::Closed;
   std::unique_ptr<InputFile> input_;
   std::unique_ptr<OutputFile> output_;
-  std::array<char, kBufferSize> buffer_{};
-  std::size_t position_ = 0;  ///< next byte to read
-  std::size_t filled_ = 0;    ///< bytes in the buffer
-  std::size_t passed_ = 0;    ///< bytes of the buffers read before this one
-  bool ended_ = false;        ///< the end of the file has been seen
+  std::unique_ptr<char[]> block_;  ///< the block read last, made at the first read
+  std::size_t position_ = 0;       ///< next byte to read
+  std::size_t filled_ = 0;         ///< bytes of the block that belong to the file
+  std::size_t passed_ = 0;         ///< bytes of the blocks read before this one
+  bool ended_ = false;             ///< the end of the file has been seen
+  std::string written_;            ///< the new content, while writing
 };
 
 }  // namespace kasso

@@ -1,5 +1,8 @@
 #include "catalogue/catalogue_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include "console/failure.h"
 
 namespace kasso {
@@ -15,14 +18,13 @@ int peekFieldByte(CatalogueChannel& channel) {
   return byte;
 }
 
-int takeFieldByte(CatalogueChannel& channel) {
-  const int byte = peekFieldByte(channel);
-  if (byte >= 0) channel.skipByte();
-  return byte;
-}
-
+// Blanks before a field, and the NUL bytes among them.
 void skipBlanks(CatalogueChannel& channel) {
-  while (peekFieldByte(channel) == ' ') channel.skipByte();
+  for (std::string_view bytes = channel.buffered(); !bytes.empty(); bytes = channel.buffered()) {
+    const std::size_t blanks = bytes.find_first_not_of(std::string_view(" \0", 2));
+    channel.skip(std::min(blanks, bytes.size()));
+    if (blanks != std::string_view::npos) return;
+  }
 }
 
 // After a consumed CR: an LF directly after it belongs to the same line end.
@@ -30,10 +32,36 @@ void finishLineEnd(CatalogueChannel& channel) {
   if (peekFieldByte(channel) == '\n') channel.skipByte();
 }
 
+// The bytes at which collecting a field's bytes stops, NUL among them (it is dropped).
+struct StopBytes {
+  std::array<bool, 256> stops{};
+  explicit constexpr StopBytes(std::string_view bytes) {
+    for (char byte : bytes) stops[static_cast<unsigned char>(byte)] = true;
+  }
+  bool operator()(char byte) const { return stops[static_cast<unsigned char>(byte)]; }
+};
+
+constexpr StopBytes kQuotedStops(std::string_view("\"\0", 2));
+constexpr StopBytes kUnquotedStops(std::string_view(",\r\n\0", 4));
+
+// Appends the bytes up to the next stop byte other than NUL to the text, run by run, and
+// returns that byte unconsumed; -1 at the end of the file.
+int collectUntil(CatalogueChannel& channel, const StopBytes& stops, std::string& text) {
+  for (std::string_view bytes = channel.buffered(); !bytes.empty(); bytes = channel.buffered()) {
+    const auto stop = std::find_if(bytes.begin(), bytes.end(), stops);
+    const auto run = static_cast<std::size_t>(stop - bytes.begin());
+    text.append(bytes.data(), run);
+    channel.skip(run);
+    if (stop == bytes.end()) continue;
+    if (*stop != '\0') return static_cast<unsigned char>(*stop);
+    channel.skipByte();
+  }
+  return -1;
+}
+
 std::string readQuotedField(CatalogueChannel& channel) {
   std::string value;
-  for (int byte = takeFieldByte(channel); byte >= 0 && byte != '"'; byte = takeFieldByte(channel))
-    value += static_cast<char>(byte);
+  if (collectUntil(channel, kQuotedStops, value) == '"') channel.skipByte();
   skipBlanks(channel);
   const int next = peekFieldByte(channel);
   if (next == ',') {
@@ -51,17 +79,15 @@ std::string readQuotedField(CatalogueChannel& channel) {
 std::string collectUnquoted(CatalogueChannel& channel) {
   std::string text;
   for (;;) {
-    const int byte = takeFieldByte(channel);
-    if (byte < 0 || byte == ',') return text;
+    const int byte = collectUntil(channel, kUnquotedStops, text);
+    if (byte < 0) return text;
+    channel.skipByte();
+    if (byte == ',') return text;
     if (byte == '\r') {
       finishLineEnd(channel);
       return text;
     }
-    if (byte == '\n') {
-      while (peekFieldByte(channel) == '\r') channel.skipByte();
-      continue;
-    }
-    text += static_cast<char>(byte);
+    while (peekFieldByte(channel) == '\r') channel.skipByte();
   }
 }
 
@@ -80,7 +106,10 @@ std::string unquotedValue(const std::string& text) {
 // Whether the reading rules give back the text when it is written as it is.
 bool readsBackUnquoted(std::string_view text) {
   if (text.empty()) return true;
-  if (text.find_first_of(",\r\n") != std::string_view::npos) return false;
+  // One memchr each: a long text is searched a few bytes at a time.
+  for (char end : {',', '\r', '\n'}) {
+    if (text.find(end) != std::string_view::npos) return false;
+  }
   const char first = text.front();
   return first != ' ' && first != '\t' && first != '"' && text.back() != ' ';
 }

@@ -15,44 +15,89 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kClear = "\x1b[H\x1b[2J";
+constexpr std::string_view kEraseToEnd = "\x1b[K";
 constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
+// The colours a full repaint clears with: white on black, as a cleared screen of the model.
+constexpr std::uint8_t kClearAttribute = 0x07;
+// Passing more unchanged cells by sending them again never beats a relative move.
+constexpr int kMostResent = 5;
 
 // DECSCUSR, blinking like the PC's cursor: underline, or a block for the lower half.
 std::string_view shapeSequence(CursorShape shape) {
   return shape == CursorShape::Underline ? "\x1b[3 q" : "\x1b[1 q";
 }
 
+int background(int attribute) {
+  return (attribute >> 4) & 0x07;
+}
+
+bool isBlank(const Cell& cell) {
+  return cp437Glyph(cell.code) == U' ';
+}
+
+// Whether a terminal cell drawn as `shown` looks like the model's `cell`: a blank's
+// foreground and blink do not show.
+bool looksLike(const Cell& shown, const Cell& cell) {
+  if (shown == cell) return true;
+  if (cp437Glyph(shown.code) != cp437Glyph(cell.code)) return false;
+  return isBlank(cell) && background(shown.attribute) == background(cell.attribute);
+}
+
+// A CSI sequence with one count, which is left out when it is 1.
+std::string csi(int count, char final) {
+  std::string out = "\x1b[";
+  if (count != 1) out += std::to_string(count);
+  out += final;
+  return out;
+}
+
+// CUP, with the parameters left out that are 1 at the end.
+std::string absoluteMove(int row, int column) {
+  std::string out = "\x1b[";
+  if (row != 1 || column != 1) out += std::to_string(row);
+  if (column != 1) {
+    // Appended piece by piece: ";" + std::to_string(...) draws a false -Wrestrict from GCC 12.
+    out += ';';
+    out += std::to_string(column);
+  }
+  out += 'H';
+  return out;
+}
+
 }  // namespace
 
 std::string ScreenPainter::attributeSequence(std::uint8_t attribute) {
   int foreground = attribute & 0x0F;
-  int background = (attribute >> 4) & 0x07;
   int ansiForeground =
       foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
   std::string out = "\x1b[0;";
   if (attribute & 0x80) out += "5;";
-  out += std::to_string(ansiForeground) + ";" + std::to_string(40 + kAnsiColour[background]) + "m";
+  out += std::to_string(ansiForeground) + ";" +
+         std::to_string(40 + kAnsiColour[background(attribute)]) + "m";
   return out;
 }
 
 void ScreenPainter::invalidate() {
   valid_ = false;
-  row_ = 0;
+  cursor_ = {};
   attribute_ = -1;
+  wrapOff_ = false;
   cursorShown_.reset();
 }
 
 std::string ScreenPainter::paint(const Screen& screen) {
-  std::string cells;
-  paintCells(screen, cells);
   std::string out;
-  if (!cells.empty()) {
-    // The cursor stays out of sight while cells change under it.
+  if (!valid_) {
     setCursorShown(false, out);
-    out += kAutowrapOff;
-    out += cells;
+    clear(out);
+  }
+  // A cursor left standing while cells change elsewhere would be seen jumping there.
+  if (!screen.cursorVisible() || drawsAwayFromCursor(screen)) setCursorShown(false, out);
+  for (int row = 1; row <= Screen::kRows; ++row) paintRow(screen, row, out);
+  if (wrapOff_) {
     out += kAutowrapOn;
+    wrapOff_ = false;
   }
   paintCursor(screen, out);
   if (screen.bellCount() > bellsSounded_) {
@@ -62,35 +107,76 @@ std::string ScreenPainter::paint(const Screen& screen) {
   return out;
 }
 
-void ScreenPainter::paintCells(const Screen& screen, std::string& out) {
-  if (!valid_) {
-    // Clears what lies outside the 80x25 cells, too; every cell is sent after it.
-    out += kResetColours;
-    out += kClear;
-    row_ = column_ = 1;
-    attribute_ = -1;
-  }
+// Clears what lies outside the 80x25 cells, too; the blanks of the model need no sending then.
+void ScreenPainter::clear(std::string& out) {
+  setAttribute(kClearAttribute, out);
+  out += kClear;
+  for (auto& row : shown_) row.fill(Cell{' ', kClearAttribute});
+  cursor_ = {1, 1};
+  valid_ = true;
+}
+
+// Whether a cell changes off the row where the cursor stands and will stand.
+bool ScreenPainter::drawsAwayFromCursor(const Screen& screen) const {
+  const bool cursorOnItsRow = cursor_.row == screen.cursorRow();
   for (int row = 1; row <= Screen::kRows; ++row) {
+    if (cursorOnItsRow && row == screen.cursorRow()) continue;
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = shown_[row - 1][column - 1];
-      if (valid_ && cell == shown) continue;
-      moveTo(row, column, out);
-      if (attribute_ != cell.attribute) {
-        out += attributeSequence(cell.attribute);
-        attribute_ = cell.attribute;
-      }
-      appendUtf8(out, cp437Glyph(cell.code));
-      shown = cell;
-      // With autowrap off the terminal's cursor stays in column 80: where is left open.
-      if (column < Screen::kColumns) {
-        column_ = column + 1;
-      } else {
-        row_ = 0;
-      }
+      if (!looksLike(shown_[row - 1][column - 1], screen.cell(row, column))) return true;
     }
   }
-  valid_ = true;
+  return false;
+}
+
+void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
+  for (int column = 1; column <= Screen::kColumns; ++column) {
+    const Cell& cell = screen.cell(row, column);
+    if (looksLike(shown_[row - 1][column - 1], cell)) continue;
+    if (eraseTail(screen, row, column, out)) return;
+    moveTo(row, column, out);
+    writeCell(cell, row, column, out);
+  }
+}
+
+// Erases the row from the changed cell (row, column) to its end when the model has only
+// blanks of one background there and that takes fewer bytes than sending the changed ones.
+bool ScreenPainter::eraseTail(const Screen& screen, int row, int column, std::string& out) {
+  const Cell& first = screen.cell(row, column);
+  for (int c = column; c <= Screen::kColumns; ++c) {
+    const Cell& cell = screen.cell(row, c);
+    if (!isBlank(cell) || background(cell.attribute) != background(first.attribute)) return false;
+  }
+  const std::size_t erase = route(cursor_, row, column).size() + kEraseToEnd.size();
+  std::size_t oneByOne = 0;
+  Position at = cursor_;
+  for (int c = column; c <= Screen::kColumns && oneByOne <= erase; ++c) {
+    if (looksLike(shown_[row - 1][c - 1], screen.cell(row, c))) continue;
+    oneByOne += route(at, row, c).size() + 1;
+    if (c == Screen::kColumns && !wrapOff_) oneByOne += kAutowrapOff.size();
+    at = {row, c == Screen::kColumns ? 0 : c + 1};
+  }
+  // On a tie the blanks are sent: that asks nothing of the terminal's erasing.
+  if (oneByOne <= erase) return false;
+  moveTo(row, column, out);
+  if (!showsAlike(first)) setAttribute(first.attribute, out);
+  out += kEraseToEnd;
+  for (int c = column; c <= Screen::kColumns; ++c)
+    shown_[row - 1][c - 1] = Cell{' ', static_cast<std::uint8_t>(attribute_)};
+  return true;
+}
+
+// The glyph at the cursor, which stands on (row, column).
+void ScreenPainter::writeCell(const Cell& cell, int row, int column, std::string& out) {
+  if (!showsAlike(cell)) setAttribute(cell.attribute, out);
+  // A write to the last column must not wrap, and on the last row scroll, the terminal.
+  if (column == Screen::kColumns && !wrapOff_) {
+    out += kAutowrapOff;
+    wrapOff_ = true;
+  }
+  appendUtf8(out, cp437Glyph(cell.code));
+  shown_[row - 1][column - 1] = Cell{cell.code, static_cast<std::uint8_t>(attribute_)};
+  // After column 80 the cursor stays there, or on a wider terminal goes on to column 81.
+  cursor_.column = column == Screen::kColumns ? 0 : column + 1;
 }
 
 void ScreenPainter::paintCursor(const Screen& screen, std::string& out) {
@@ -113,16 +199,65 @@ void ScreenPainter::setCursorShown(bool shown, std::string& out) {
   cursorShown_ = shown;
 }
 
+void ScreenPainter::setAttribute(std::uint8_t attribute, std::string& out) {
+  out += attributeSequence(attribute);
+  attribute_ = attribute;
+}
+
+// Whether the cell, drawn in the colours the terminal has now, looks as the model has it.
+bool ScreenPainter::showsAlike(const Cell& cell) const {
+  if (attribute_ < 0) return false;
+  return cell.attribute == attribute_ ||
+         (isBlank(cell) && background(cell.attribute) == background(attribute_));
+}
+
 void ScreenPainter::moveTo(int row, int column, std::string& out) {
-  if (row == row_ && column == column_) return;
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  row_ = row;
-  column_ = column;
+  if (cursor_.row == row && cursor_.column == column) return;
+  out += route(cursor_, row, column);
+  cursor_ = {row, column};
+}
+
+// The fewest bytes that take the cursor from `from` to (row, column): an absolute move, or
+// one up or down followed by the way along the row.
+std::string ScreenPainter::route(Position from, int row, int column) const {
+  std::string best = absoluteMove(row, column);
+  if (from.row == 0) return best;
+  std::string way;
+  if (row > from.row) way = csi(row - from.row, 'B');
+  if (row < from.row) way = csi(from.row - row, 'A');
+  way += alongRow(from.column, row, column);
+  return way.size() < best.size() ? way : best;
+}
+
+// The way from column `from` (0: not known) to `column` on the row: to the column by number,
+// from the row's start, back by backspaces or a count, or forward by a count or by sending the
+// unchanged cells in between again.
+std::string ScreenPainter::alongRow(int from, int row, int column) const {
+  if (from == column) return "";
+  std::string best = csi(column, 'G');
+  auto consider = [&best](std::string way) {
+    if (way.size() < best.size()) best = std::move(way);
+  };
+  if (column == 1) consider("\r");
+  if (from > column) {
+    consider(std::string(static_cast<std::size_t>(from - column), '\b'));
+    consider(csi(from - column, 'D'));
+  } else if (from != 0) {
+    consider(csi(column - from, 'C'));
+    if (column - from <= kMostResent) {
+      std::string again;
+      int c = from;
+      for (; c < column && showsAlike(shown_[row - 1][c - 1]); ++c)
+        appendUtf8(again, cp437Glyph(shown_[row - 1][c - 1].code));
+      if (c == column) consider(std::move(again));
+    }
+  }
+  return best;
 }
 
 std::string ScreenPainter::leave(int row, int column) {
   std::string out;
-  row_ = 0;
+  cursor_ = {};
   moveTo(row, column, out);
   invalidate();
   shape_.reset();

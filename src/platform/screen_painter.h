@@ -11,14 +11,20 @@ namespace kasso {
 
 /// Turns the screen model into the bytes that bring a terminal up to date with it: only the
 /// cells that changed since the last frame, each as its code page 437 glyph in UTF-8 (so no
-/// cell can ever send a control sequence), with autowrap off while drawing, black background,
-/// the PC colours mapped to ANSI, blink, the cursor and new bells.
+/// cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
+/// background, blink, the cursor and new bells. Between changed cells it takes the shortest
+/// way: the unchanged cells sent again, a relative or an absolute cursor move; a row's blank
+/// tail is erased to its end. Autowrap is switched off only around a write to column 80, so
+/// that no write can scroll and no frame leaves it off.
+///
+/// Erasing relies on the terminal filling erased cells with the current background colour,
+/// as xterm, VTE, tmux and the Linux console do.
 class ScreenPainter {
  public:
   /// The bytes for the next frame; empty when nothing changed.
   std::string paint(const Screen& screen);
   /// The terminal's contents are unknown (start, resize, resume): the next frame clears it and
-  /// sends every cell.
+  /// sends every cell that is not blank.
   void invalidate();
   /// The bytes that leave the cursor at (row, column) when the program ends or stops; the next
   /// frame paints everything anew.
@@ -34,19 +40,33 @@ class ScreenPainter {
   static std::string attributeSequence(std::uint8_t attribute);
 
  private:
-  void paintCells(const Screen& screen, std::string& out);
+  /// Where the terminal's cursor stands. A row of 0: not known; a column of 0: on the row,
+  /// but in a column not known (after a write to column 80).
+  struct Position {
+    int row = 0;
+    int column = 0;
+  };
+
+  void clear(std::string& out);
+  bool drawsAwayFromCursor(const Screen& screen) const;
+  void paintRow(const Screen& screen, int row, std::string& out);
+  bool eraseTail(const Screen& screen, int row, int column, std::string& out);
+  void writeCell(const Cell& cell, int row, int column, std::string& out);
   void paintCursor(const Screen& screen, std::string& out);
   void moveTo(int row, int column, std::string& out);
+  std::string route(Position from, int row, int column) const;
+  std::string alongRow(int from, int row, int column) const;
+  bool showsAlike(const Cell& shown) const;
+  void setAttribute(std::uint8_t attribute, std::string& out);
   void setCursorShown(bool shown, std::string& out);
 
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool valid_ = false;
   unsigned long bellsSounded_ = 0;
-  // What the terminal has now. A row of 0: the cursor position is not known; an attribute of
-  // -1: the colours are not known.
-  int row_ = 0;
-  int column_ = 0;
+  // What the terminal has now. An attribute of -1: the colours are not known.
+  Position cursor_;
   int attribute_ = -1;
+  bool wrapOff_ = false;             ///< autowrap is off until the end of this frame's cells
   std::optional<bool> cursorShown_;  ///< nothing: not known
   /// The shape last sent; nothing when none was ever sent (none needs resetting at the end).
   std::optional<CursorShape> shape_;

@@ -22,12 +22,12 @@ TmuxSession::Options recordingTtyModes(TmuxSession::Options options) {
 ::testing::AssertionResult repaintsAfterShrinking(TmuxSession& session, std::string_view shown) {
   ::testing::AssertionResult seen = session.waitFor(shown);
   if (!seen) return seen;
-  const std::string before = session.captureWithColours();
+  const std::string before = session.appearance();
   session.resize(25, 79);
   if (auto notice = session.waitFor("kasso needs at least 80x25 cells"); !notice) return notice;
   session.resize(25, 80);
   if (seen = session.waitFor(shown); !seen) return seen;
-  if (session.captureWithColours() != before) {
+  if (session.appearance() != before) {
     return ::testing::AssertionFailure() << "the screen differs after the resize:\n"
                                          << session.capture();
   }

@@ -176,6 +176,27 @@ std::string TmuxSession::captureWithColours() const {
   return tmux("capture-pane -p -e -t kasso");
 }
 
+std::string TmuxSession::appearance() const {
+  std::string out;
+  for (std::vector<PaneCell> row : cells()) {
+    // tmux leaves out cleared cells at a row's end but keeps blanks written there.
+    while (!row.empty() && row.back().glyph == " ") row.pop_back();
+    std::string style;
+    for (const PaneCell& cell : row) {
+      std::string looks = "[" + std::to_string(cell.background);
+      if (cell.glyph != " ")
+        looks += ";" + std::to_string(cell.foreground) + (cell.blink ? ";5]" : "]");
+      else
+        looks += "]";
+      if (looks != style) out += looks;
+      style = looks;
+      out += cell.glyph;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 std::vector<std::vector<PaneCell>> TmuxSession::cells() const {
   std::vector<std::vector<PaneCell>> rows(1);
   PaneCell style;

@@ -93,6 +93,10 @@ class TmuxSession {
   /// The pane's cells with their colours, row by row from the top (rows end after their last
   /// non-blank cell).
   std::vector<std::vector<PaneCell>> cells() const;
+  /// The pane as it looks, row by row: the glyphs, with their colours wherever these change;
+  /// a blank gives only its background (its foreground and blink do not show), and the blanks
+  /// at a row's end are left out.
+  std::string appearance() const;
   /// The pane's cursor as (row, column), from 1.
   std::pair<int, int> cursor() const;
   /// Whether the pane shows its cursor.

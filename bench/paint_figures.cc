@@ -1,0 +1,92 @@
+// The bytes the screen painter sends to the terminal for the program's own screens, run in
+// process on the demo-like catalogue of 200 films with the keys typed one at a time: per typed
+// character, per Backspace, Del, insert and cursor key in a field, per list page turn over a
+// walk down and up the whole list, and per full repaint. Bytes only: they do not depend on the
+// machine. Prints one line per figure.
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "support/painted_run.h"
+
+namespace {
+
+using kasso::testing::demoLikeCatalogue;
+using kasso::testing::PaintedRun;
+
+std::string repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += " " + key;
+  return keys;
+}
+
+std::string letters(int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += std::string(" ") + static_cast<char>('a' + i % 26);
+  return keys;
+}
+
+double mean(const std::vector<std::size_t>& sizes) {
+  return static_cast<double>(std::accumulate(sizes.begin(), sizes.end(), std::size_t{0})) /
+         static_cast<double>(sizes.size());
+}
+
+std::size_t median(std::vector<std::size_t> sizes) {
+  std::sort(sizes.begin(), sizes.end());
+  return sizes[sizes.size() / 2];
+}
+
+void printField(const char* what, const std::vector<std::size_t>& sizes) {
+  std::printf("bytes per %s in a field: %.1f (%zu keys, %zu to %zu)\n", what, mean(sizes),
+              sizes.size(), *std::min_element(sizes.begin(), sizes.end()),
+              *std::max_element(sizes.begin(), sizes.end()));
+}
+
+// The title field of the replace screen: 40 letters typed, 5 Backspaces at the end, then in
+// the middle of the line 5 Del, 5 letters inserted, and the cursor keys.
+void printFieldFigures() {
+  constexpr int kTyped = 40;
+  constexpr int kEach = 5;
+  // Frame 3 shows the title field, after n, 1 and Enter.
+  const std::string keys = "n 1 <Enter>" + letters(kTyped) + repeated("<BS>", kEach) + " <Home>" +
+                           repeated("<Right>", 10) + repeated("<Del>", kEach) + " <Ins>" +
+                           letters(kEach) + repeated("<Left>", kEach) + repeated("<Right>", kEach);
+  PaintedRun run(demoLikeCatalogue(), keys);
+  std::size_t at = 4;
+  auto next = [&](std::size_t count) {
+    std::vector<std::size_t> sizes = run.frameSizes(at, at + count - 1);
+    at += count;
+    return sizes;
+  };
+  printField("typed character", next(kTyped));
+  printField("Backspace at the end", next(kEach));
+  next(11);  // Home and the Rights that bring the cursor into the line
+  printField("Del in mid-line", next(kEach));
+  next(1);  // Ins
+  printField("character inserted in mid-line", next(kEach));
+  std::vector<std::size_t> cursorKeys = next(2 * kEach);
+  printField("cursor key (Left, Right)", cursorKeys);
+}
+
+// From the first page to the last (19 turns down) and back (19 turns up).
+void printListFigures() {
+  constexpr int kTurns = 19;
+  PaintedRun run(demoLikeCatalogue(), "b" + repeated("<Down>", kTurns) + repeated("<Up>", kTurns));
+  const std::vector<std::size_t> turns = run.frameSizes(2, 1 + 2 * kTurns);
+  std::printf(
+      "bytes per list page turn, 200 films, %zu turns down and up: median %zu, max %zu, mean "
+      "%.0f\n",
+      turns.size(), median(turns), *std::max_element(turns.begin(), turns.end()), mean(turns));
+  std::printf("bytes of a full repaint: the menu at start %zu, a list page %zu\n",
+              run.keys.frames()[0].size(), run.keys.fullRepaint().size());
+}
+
+}  // namespace
+
+int main() {
+  printFieldFigures();
+  printListFigures();
+  return 0;
+}

@@ -1,0 +1,269 @@
+#include "support/terminal_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <regex>
+
+#include "console/cp437.h"
+
+namespace kasso::testing {
+namespace {
+
+std::string hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char byte : bytes) {
+    out += ' ';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+void TerminalStream::feed(std::string_view bytes) {
+  pending_ += bytes;
+  std::size_t at = 0;
+  while (at < pending_.size()) {
+    std::size_t length = token(at);
+    if (length == 0) break;  // unfinished: wait for more bytes
+    at += length;
+  }
+  offset_ += at;
+  pending_.erase(0, at);
+}
+
+void TerminalStream::finish() {
+  if (!pending_.empty()) violation(0, pending_.size(), "output ends inside a token");
+}
+
+std::string TerminalStream::row(int number) const {
+  std::string out;
+  for (const Cell& cell : cells_[static_cast<std::size_t>(number - 1)]) out += cell.glyph;
+  return out;
+}
+
+bool TerminalStream::shows(std::string_view text) const {
+  for (int number = 1; number <= kRows; ++number) {
+    if (row(number).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string TerminalStream::screen() const {
+  std::string out;
+  for (int number = 1; number <= kRows; ++number) out += row(number) + "\n";
+  return out;
+}
+
+std::string TerminalStream::differencesFrom(const Screen& screen) const {
+  static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const kasso::Cell& model = screen.cell(row, column);
+      const Cell& shown = cell(row, column);
+      std::string glyph;
+      appendUtf8(glyph, cp437Glyph(model.code));
+      const int foreground = model.attribute & 0x0F;
+      const bool same = shown.glyph == glyph &&
+                        shown.background == 40 + kAnsi[(model.attribute >> 4) & 7] &&
+                        (glyph == " " ||
+                         (shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7] &&
+                          shown.blink == ((model.attribute & 0x80) != 0)));
+      if (!same && out.size() < 1000)
+        out += "cell " + std::to_string(row) + "," + std::to_string(column) + ": \"" + shown.glyph +
+               "\" in " + std::to_string(shown.foreground) + "/" +
+               std::to_string(shown.background) + " for \"" + glyph + "\"\n";
+    }
+  }
+  if (cursorShown_ != screen.cursorVisible()) out += "the cursor is shown or hidden wrongly\n";
+  const int column = std::min(screen.cursorColumn(), kColumns);
+  if (screen.cursorVisible() && (row_ != screen.cursorRow() || column_ != column))
+    out += "the cursor stands at " + std::to_string(row_) + "," + std::to_string(column_) + "\n";
+  if (!autowrap_) out += "autowrap is left off\n";
+  return out;
+}
+
+std::string TerminalStream::firstViolations() const {
+  std::string out =
+      std::to_string(violations_.size()) + " violations in " + std::to_string(bytes()) + " bytes\n";
+  for (std::size_t i = 0; i < std::min<std::size_t>(violations_.size(), 20); ++i)
+    out += violations_[i] + "\n";
+  return out;
+}
+
+// The length of the token at `at` (0 when it is not complete yet); applies it.
+std::size_t TerminalStream::token(std::size_t at) {
+  const auto byte = static_cast<unsigned char>(pending_[at]);
+  const bool afterCarriageReturn = afterCarriageReturn_;
+  afterCarriageReturn_ = false;
+  if (byte == 0x1b) return escape(at);
+  if (byte == '\a') {
+    if (!autowrap_) violation(at, 1, "BEL while autowrap is off");
+    ++bells_;
+    return 1;
+  }
+  if (byte == '\r') {
+    column_ = 1;
+    afterCarriageReturn_ = true;
+    return 1;
+  }
+  if (byte == '\b') {
+    column_ = std::max(column_ - 1, 1);
+    return 1;
+  }
+  if (byte == '\n') {
+    if (!afterCarriageReturn || !autowrap_) violation(at, 1, "LF not as the line end below");
+    row_ = std::min(row_ + 1, kRows);
+    return 1;
+  }
+  if (byte < 0x20 || byte == 0x7f) {
+    violation(at, 1, "control byte");
+    return 1;
+  }
+  return glyph(at);
+}
+
+std::size_t TerminalStream::escape(std::size_t at) {
+  if (at + 1 >= pending_.size()) return 0;
+  if (pending_[at + 1] == '=' || pending_[at + 1] == '>') return 2;  // keypad modes
+  if (pending_[at + 1] != '[') {
+    violation(at, 2, "ESC that starts no CSI sequence");
+    return 1;
+  }
+  std::size_t end = at + 2;
+  while (end < pending_.size() && pending_[end] >= 0x30 && pending_[end] <= 0x3f) ++end;
+  while (end < pending_.size() && pending_[end] >= 0x20 && pending_[end] <= 0x2f) ++end;
+  if (end >= pending_.size()) return 0;
+  const auto final = static_cast<unsigned char>(pending_[end]);
+  if (final < 0x40 || final > 0x7e) {
+    violation(at, end + 1 - at, "malformed CSI sequence");
+    return end - at;  // the odd byte is looked at on its own
+  }
+  std::string sequence = pending_.substr(at, end + 1 - at);
+  if (!apply(sequence)) violation(at, sequence.size(), "CSI sequence not on the list");
+  return sequence.size();
+}
+
+// Carries out one of the program's own sequences; false for any other.
+bool TerminalStream::apply(const std::string& sequence) {
+  // Counts and positions as the painter writes them: no leading zero, a 1 left out.
+  static const std::regex kPosition("\x1b\\[(?:([1-9][0-9]*)(?:;([1-9][0-9]*))?)?H");
+  static const std::regex kMove("\x1b\\[([2-9]|[1-9][0-9]+)?([ABCDG])");
+  static const std::regex kColours("\x1b\\[0(;5)?;(3[0-7]|9[0-7]);(4[0-7])m");
+  std::smatch match;
+  if (std::regex_match(sequence, match, kPosition)) {
+    const int row = match[1].matched ? std::stoi(match[1]) : 1;
+    const int column = match[2].matched ? std::stoi(match[2]) : 1;
+    if (row > kRows || column > kColumns || (match[1].matched && !match[2].matched && row == 1))
+      return false;
+    row_ = row;
+    column_ = column;
+    return true;
+  }
+  if (std::regex_match(sequence, match, kMove))
+    return move(match[2].str()[0], match[1].matched ? std::stoi(match[1]) : 1);
+  if (std::regex_match(sequence, match, kColours)) {
+    style_.blink = match[1].matched;
+    style_.foreground = std::stoi(match[2]);
+    style_.background = std::stoi(match[3]);
+    return true;
+  }
+  if (sequence == "\x1b[2J") {
+    for (int row = 1; row <= kRows; ++row) erase(row, 1);
+  } else if (sequence == "\x1b[K") {
+    erase(row_, column_);
+  } else if (sequence == "\x1b[0m") {
+    style_ = Cell{};
+  } else if (sequence == "\x1b[?7l") {
+    autowrap_ = false;
+  } else if (sequence == "\x1b[?7h") {
+    autowrap_ = true;
+  } else if (sequence == "\x1b[?25l") {
+    cursorShown_ = false;
+  } else if (sequence == "\x1b[?25h") {
+    cursorShown_ = true;
+  } else {
+    // Cursor shapes; cursor-key mode; xterm's Alt sends ESC (saved, set, restored).
+    static constexpr std::array<std::string_view, 11> kModes = {
+        "\x1b[0 q",    "\x1b[1 q",    "\x1b[3 q",    "\x1b[?1h",    "\x1b[?1l",   "\x1b[?1036s",
+        "\x1b[?1039s", "\x1b[?1036h", "\x1b[?1039h", "\x1b[?1036r", "\x1b[?1039r"};
+    return std::find(kModes.begin(), kModes.end(), sequence) != kModes.end();
+  }
+  return true;
+}
+
+// A relative move, or a column by number (G); none of them leaves the screen or scrolls.
+bool TerminalStream::move(char final, int count) {
+  switch (final) {
+    case 'A':
+      row_ = std::max(row_ - count, 1);
+      break;
+    case 'B':
+      row_ = std::min(row_ + count, kRows);
+      break;
+    case 'C':
+      column_ = std::min(column_ + count, kColumns);
+      break;
+    case 'D':
+      column_ = std::max(column_ - count, 1);
+      break;
+    default:
+      if (count > kColumns) return false;
+      column_ = count;
+  }
+  return true;
+}
+
+void TerminalStream::erase(int row, int fromColumn) {
+  Cell blank = style_;
+  blank.glyph = " ";
+  auto& cells = cells_[static_cast<std::size_t>(row - 1)];
+  std::fill(cells.begin() + (fromColumn - 1), cells.end(), blank);
+}
+
+// A printable ASCII character or one UTF-8 sequence of a code page 437 glyph.
+std::size_t TerminalStream::glyph(std::size_t at) {
+  const auto lead = static_cast<unsigned char>(pending_[at]);
+  const std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xc2 && lead <= 0xdf ? 2
+                             : lead >= 0xe0 && lead <= 0xef ? 3
+                             : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                            : 0;
+  if (length == 0) {
+    violation(at, 1, lead < 0xa0 ? "C1 control byte" : "byte that starts no UTF-8 character");
+    return 1;
+  }
+  if (at + length > pending_.size()) return 0;
+  char32_t point = length == 1 ? lead : lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(pending_[at + i]);
+    if ((next & 0xc0) != 0x80) {
+      violation(at, i + 1, "broken UTF-8 character");
+      return i;
+    }
+    point = (point << 6) | (next & 0x3f);
+  }
+  // C1 controls as code points (U+0080 to U+009F) are no glyphs of code page 437 either.
+  if (cp437FromCodePoint(point) < 0) {
+    violation(at, length, "character that is no code page 437 glyph");
+  } else if (column_ == kColumns && autowrap_) {
+    violation(at, length, "glyph in column 80 while autowrap is on");
+  }
+  Cell& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+  cell = style_;
+  cell.glyph = pending_.substr(at, length);
+  column_ = std::min(column_ + 1, kColumns);  // autowrap is off in column 80
+  return length;
+}
+
+void TerminalStream::violation(std::size_t at, std::size_t length, const std::string& what) {
+  const std::size_t from = at >= 12 ? at - 12 : 0;
+  violations_.push_back("byte " + std::to_string(offset_ + at) + ": " + what + ":" +
+                        hex(pending_.substr(at, length)) + "   (in" +
+                        hex(pending_.substr(from, at + length + 12 - from)) + ")");
+}
+
+}  // namespace kasso::testing

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace kasso::testing {
+
+/// The terminal's side of kasso's output on an 80x25 terminal: a strict tokenizer for
+/// everything the screen painter and the terminal's leaving send, and the cells, colours and
+/// cursor those tokens leave. Anything else is a violation, reported with its place.
+///
+/// The forms: cursor position (CUP, CHA, CUU, CUD, CUF, CUB, CR and BS), clear, erase to the
+/// end of the row, SGR colours, cursor shown, hidden and shaped, autowrap off and on, CR LF
+/// below the screen, BEL, and UTF-8 glyphs of code page 437. A glyph in column 80 must come
+/// while autowrap is off, so that it can neither wrap nor scroll; the painter rings its bells
+/// after the cells, so a BEL while autowrap is off would be a data byte. Erasing fills with the
+/// current background.
+class TerminalStream {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  /// One cell as the terminal holds it: the glyph (UTF-8) and its SGR colours (30-37 and
+  /// 90-97 for the foreground, 40-47 for the background; 39 and 49 for the defaults).
+  struct Cell {
+    std::string glyph = " ";
+    int foreground = 39;
+    int background = 49;
+    bool blink = false;
+  };
+
+  void feed(std::string_view bytes);
+  /// The end of the output: an unfinished token is a violation too.
+  void finish();
+
+  const std::vector<std::string>& violations() const { return violations_; }
+  int bells() const { return bells_; }
+  std::size_t bytes() const { return offset_ + pending_.size(); }
+
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  bool cursorShown() const { return cursorShown_; }
+  bool autowrap() const { return autowrap_; }
+
+  /// Row N (from 1) as text, glyph by glyph.
+  std::string row(int number) const;
+  bool shows(std::string_view text) const;
+  /// All rows as text, each ended by '\n'.
+  std::string screen() const;
+  /// Where the terminal differs from the screen model, one line each (a blank's foreground
+  /// and blink do not show, so they are not compared): cells, the cursor, autowrap left off.
+  /// Empty when it shows the model.
+  std::string differencesFrom(const Screen& screen) const;
+  /// The first violations, with their count, for a failure message.
+  std::string firstViolations() const;
+
+ private:
+  std::size_t token(std::size_t at);
+  std::size_t escape(std::size_t at);
+  bool apply(const std::string& sequence);
+  bool move(char final, int count);
+  void erase(int row, int fromColumn);
+  std::size_t glyph(std::size_t at);
+  void violation(std::size_t at, std::size_t length, const std::string& what);
+
+  std::string pending_;
+  std::size_t offset_ = 0;  // stream position of pending_[0]
+  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  Cell style_;  // the colours of the next glyph (its glyph unused)
+  int row_ = 1;
+  int column_ = 1;
+  bool autowrap_ = true;
+  bool cursorShown_ = true;
+  bool afterCarriageReturn_ = false;
+  int bells_ = 0;
+  std::vector<std::string> violations_;
+};
+
+}  // namespace kasso::testing
