@@ -139,11 +139,12 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   EXPECT_NE(run({"\xEF\xBF\xBD.dat"}).err.find("has no character U+FFFD"), std::string::npos);
 
   // A glyph of a control character would name another file: one with that control character.
-  for (std::string_view name : {"\xE2\x98\xBA.dat", "a\xE2\x99\xAAx.dat", "\xE2\x8C\x82.dat"}) {
+  for (std::string_view name :
+       {"\xE2\x98\xBA.dat", "a\xE2\x99\xAAx.dat", "\xE2\x8C\x82.dat", "\xC2\xA7 12.dat"}) {
     const Outcome glyph = run({name});
     EXPECT_EQ(glyph.status, 2) << name;
     EXPECT_EQ(glyph.menuFile, "") << name;
-    EXPECT_NE(glyph.err.find("the glyph of a control character"), std::string::npos) << glyph.err;
+    EXPECT_NE(glyph.err.find("only as the control character 0x"), std::string::npos) << glyph.err;
   }
   // A control character itself is a byte of the name like any other.
   EXPECT_EQ(run({"tab\there.dat"}).menuFile, "tab\there.dat");

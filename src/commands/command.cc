@@ -31,6 +31,12 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
     {failure::kPathNotFound, "no such directory"},
 }};
 
+// "0x15"
+std::string hexByte(unsigned char code) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 15];
+}
+
 }  // namespace
 
 std::string cp437Lack(std::string_view given, char32_t missing) {
@@ -52,13 +58,14 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
     return std::nullopt;
   }
   // The file system takes the bytes below 0x80 of a name as themselves, so the glyphs that
-  // stand for control characters on screen (U+263A for 0x01, U+2302 for 0x7F) would open
-  // another file: one with a control character in its name.
+  // code page 437 has only at a control character's code (U+263A and U+00A7 at 0x01 and 0x15,
+  // U+2302 at 0x7F) would open another file: one with that control character in its name.
   for (std::size_t pos = 0; pos < given.size();) {
     const char32_t point = *takeUtf8(given, pos);
-    if (point < 0x80 || static_cast<unsigned char>(cp437FromCodePoint(point)) >= 0x80) continue;
+    const auto code = static_cast<unsigned char>(cp437FromCodePoint(point));
+    if (point < 0x80 || code >= 0x80) continue;
     err << "kasso: " << given << ": kasso cannot open a file name with " << describeCodePoint(point)
-        << ", the glyph of a control character\n";
+        << ": code page 437 has it only as the control character " << hexByte(code) << "\n";
     return std::nullopt;
   }
   return std::move(name.bytes);
