@@ -179,6 +179,25 @@ TEST(CsvImport, RefusesEachReasonOnItsLine) {
   EXPECT_NE(imported.problems[8].message.find("quote"), std::string::npos);
 }
 
+TEST(CsvImport, NamesWhatIsWrongWithAField) {
+  struct Case {
+    std::string csv;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"   ;1;2;3\n", "the title is empty"},  // blanks alone, as the menu takes them
+      {"e\xE2\x86\x92"
+       "f;1;2;3\n",
+       "the title holds \xE2\x86\x92 (code 0x1A), which would end the"},
+      {"ok;\xE2\x82\xAC\n", "the minutes holds U+20AC"},
+  };
+  for (const Case& c : cases) {
+    const ImportedFilms imported = filmsFromCsv(c.csv);
+    ASSERT_EQ(imported.problems.size(), 1u) << c.csv;
+    EXPECT_EQ(imported.problems[0].message.rfind(c.message, 0), 0u) << imported.problems[0].message;
+  }
+}
+
 TEST(CsvImport, RefusesTheTwoHundredAndFirstFilm) {
   std::string csv = "Titel\n";
   for (int i = 0; i < 201; ++i) csv += "f\n";

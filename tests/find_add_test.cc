@@ -113,6 +113,7 @@ TEST(Add, RefusesAndWritesNothing) {
       {{"", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title is empty\n"},
       // Blanks alone are no title: the menu's field input takes them as an empty line.
       {{"   ", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title is empty\n"},
+      {{"K\xE4se", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title is not UTF-8 text\n"},
       {{"zz", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title \"zz\" would end the list"},
       {{"5 €", "1", "1", "1"}, "a,1,1,1\r\n", "kasso add: the title holds U+20AC"},
       {{"a", std::string(256, '9'), "1", "1"}, "a,1,1,1\r\n", "kasso add: the minutes is 256"},

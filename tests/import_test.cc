@@ -39,7 +39,7 @@ TEST(Import, ARefusedCsvWritesNothingAndNamesEachLine) {
   EXPECT_TRUE(fake.files.saved.empty());
   EXPECT_EQ(fake.err.str(),
             "films.csv:2: the title is empty\n"
-            "films.csv:3: the title \"zz\" would end the list of films here\n");
+            "films.csv:3: the title \"zz\" would end the list of films\n");
 }
 
 TEST(Import, ReplacesAnExistingCatalogueOnlyWithForce) {

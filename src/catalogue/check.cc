@@ -250,8 +250,7 @@ class Checker {
         const std::size_t after = records_.size() - i - 1;
         if (after > 0)
           note(start, "the title \"zz\" ends the list here: " + counted(after, "record") +
-                          " after it " + (after == 1 ? "is" : "are") +
-                          " not listed, printed or saved");
+                          " after it " + (after == 1 ? "is" : "are") + " not listed or printed");
         continue;
       }
       ++films_;

@@ -147,9 +147,13 @@ std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   }
   if (utf8) {
     Cp437Text converted = utf8ToCp437(bytes);
+    if (converted.missing && !isUtf8(bytes)) return "is not UTF-8 text";
     if (converted.missing)
       return "holds " + describeCodePoint(*converted.missing) + ", which code page 437 lacks";
     text = std::move(converted.bytes);
+    // The glyph of Ctrl-Z stands for the byte that ends a catalogue file.
+    if (text.find('\x1A') != std::string::npos)
+      return "holds → (code 0x1A), which would end the catalogue file there";
   } else {
     text = std::string(bytes);
   }
@@ -158,6 +162,13 @@ std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   if (!catalogueKeeps(text))
     return "has a double quote that the catalogue file cannot keep together with a comma, a "
            "blank at either end or a quote at its start";
+  return "";
+}
+
+std::string titleProblem(std::string_view title) {
+  // Blanks alone are no title, as the menu's field input takes them.
+  if (title.find_first_not_of(' ') == std::string_view::npos) return "the title is empty";
+  if (title == kEndMarker) return "the title \"zz\" would end the list of films";
   return "";
 }
 
@@ -178,10 +189,8 @@ FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& pro
     if (!problem.empty())
       problems.push_back({record.line, "the " + std::string(kFieldNames[i]) + " " + problem});
   }
-  if (texts[0].empty() && record.fields[0].empty())
-    problems.push_back({record.line, "the title is empty"});
-  if (texts[0] == kEndMarker)
-    problems.push_back({record.line, "the title \"zz\" would end the list of films here"});
+  if (const std::string problem = titleProblem(record.fields[0]); !problem.empty())
+    problems.push_back({record.line, problem});
   return {texts[0], texts[1], texts[2], texts[3]};
 }
 

@@ -27,6 +27,10 @@ struct LineProblem {
 /// catalogue, or "" when they can; the text in code page 437 goes to `text`.
 std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text);
 
+/// Why a title cannot be a film's, or "" when it can: it is empty or blanks alone, or the end
+/// marker "zz". The same for the bytes as typed and in code page 437.
+std::string titleProblem(std::string_view title);
+
 /// One record of a CSV text: the bytes of its fields, and the line it begins on.
 struct CsvRecord {
   std::size_t line;

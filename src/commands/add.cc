@@ -21,12 +21,8 @@ std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& 
     err << "kasso add: the " << kFieldNames[i] << " " << problem << "\n";
     refused = true;
   }
-  // Blanks alone are no title, as the menu's field input takes them.
-  if (arguments.operands[0].find_first_not_of(' ') == std::string::npos) {
-    err << "kasso add: the title is empty\n";
-    refused = true;
-  } else if (texts[0] == kEndMarker) {
-    err << "kasso add: the title \"zz\" would end the list of films\n";
+  if (const std::string problem = titleProblem(arguments.operands[0]); !problem.empty()) {
+    err << "kasso add: " << problem << "\n";
     refused = true;
   }
   if (refused) return std::nullopt;
