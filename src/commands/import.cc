@@ -3,7 +3,6 @@
 #include <array>
 #include <span>
 
-#include "catalogue/catalogue_file.h"
 #include "catalogue/csv.h"
 
 namespace kasso {
@@ -15,19 +14,12 @@ bool exists(FileSystem& files, const std::string& name) {
                          opened.failure.number() != failure::kPathNotFound);
 }
 
-bool save(std::string_view given, const std::string& name, std::span<const FilmRow> films,
-          CommandPorts& ports) {
+// The films, in this order, as a table the catalogue file takes.
+FilmTable tableOf(std::span<const FilmRow> films) {
   FilmTable table;
   table.markAllEnded();
   for (std::size_t row = 0; row < films.size(); ++row) table[static_cast<int>(row)] = films[row];
-  CatalogueChannel channel(ports.files);
-  try {
-    saveCatalogue(channel, name, table);
-    return true;
-  } catch (const Failure& failure) {
-    ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
-    return false;
-  }
+  return table;
 }
 
 }  // namespace
@@ -48,7 +40,8 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
     ports.err << "kasso: " << given << ": the file exists; --force replaces it\n";
     return exit_status::kRefused;
   }
-  return save(given, *name, imported.films, ports) ? exit_status::kDone : exit_status::kRefused;
+  return saveForCommand(given, *name, tableOf(imported.films), ports) ? exit_status::kDone
+                                                                      : exit_status::kRefused;
 }
 
 }  // namespace kasso
