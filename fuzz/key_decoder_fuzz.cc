@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the key decoder, as terminal reads with pauses (flushes) between
 // some of them. Beyond not crashing: the keys must not depend on how the bytes were split into
 // reads, a flush must leave nothing behind, and every key must be one the keyboard can use.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,25 +78,12 @@ Keys inReads(const std::vector<std::string_view>& segments, Splits* splits) {
   return keys;
 }
 
-// A flush forgets everything: a fresh decoder for each segment gives the same keys.
-Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
-  Keys keys;
-  for (std::string_view segment : segments) {
-    Keys part = kasso::decodeKeys(segment);
-    // No key out of nothing: every key takes at least one byte of its own.
-    check(part.size() <= segment.size());
-    keys.insert(keys.end(), part.begin(), part.end());
-  }
-  return keys;
-}
-
 // Without ESC and bytes from 0x80 on, every byte is one key of its own.
-void checkPlainBytes(std::string_view segment) {
+void checkPlainBytes(std::string_view segment, const Keys& keys) {
   for (char c : segment) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0x1B || byte >= 0x80) return;
   }
-  Keys keys = kasso::decodeKeys(segment);
   check(keys.size() == segment.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const auto byte = static_cast<unsigned char>(segment[i]);
@@ -104,6 +92,19 @@ void checkPlainBytes(std::string_view segment) {
                                                              : KeyEvent::character(byte);
     check(keys[i] == expected);
   }
+}
+
+// A flush forgets everything: a fresh decoder for each segment gives the same keys.
+Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
+  Keys keys;
+  for (std::string_view segment : segments) {
+    Keys part = kasso::decodeKeys(segment);
+    // No key out of nothing: every key takes at least one byte of its own.
+    check(part.size() <= segment.size());
+    checkPlainBytes(segment, part);
+    keys.insert(keys.end(), part.begin(), part.end());
+  }
+  return keys;
 }
 
 // What the keyboard can use: a character 1-255 or an extended key it reports; the decoder
@@ -121,7 +122,10 @@ void checkUsable(const Keys& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The longest key sequence is a few dozen bytes; longer inputs only repeat what shorter
+  // ones hold, at a lower rate.
+  const std::string_view bytes(reinterpret_cast<const char*>(data),
+                               std::min<std::size_t>(size, 256));
   Splits splits(bytes);
 
   // No pause until the end, then pauses at drawn places.
@@ -133,9 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkUsable(keys);
     check(inReads(segments, nullptr) == keys);
     check(inReads(segments, &splits) == keys);
+    // With the first way, one segment: decodeKeys of the whole input gives the same keys.
     check(freshForEachSegment(segments) == keys);
-    for (std::string_view segment : segments) checkPlainBytes(segment);
   }
-  check(kasso::decodeKeys(bytes) == inOnePiece(flushings.front()));
   return 0;
 }

@@ -232,7 +232,7 @@ class Printout {
 // A field, then the blanks to the end of its column; a longer field is followed by one blank.
 bool takeField(Printout& out, const std::string& field, std::size_t width) {
   return out.takeBroken(field) &&
-         out.takeBroken(std::string(field.size() < width ? width - field.size() : 1, ' '));
+         out.takeBroken(std::string(field.size() <= width ? width - field.size() : 1, ' '));
 }
 
 bool takeFilmLine(Printout& out, const FilmRow& film) {
