@@ -41,14 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // more than 200 records, which need more bytes, are left to the tests and the whole-program
   // target.
   size = std::min(size, CatalogueChannel::kBufferSize);
-  kasso::testing::FakeFileSystem files;
-  files.files["f"] = std::string(reinterpret_cast<const char*>(data), size);
+  // The file system and the tables serve every run, which spares building them (1,600 texts)
+  // each time: a load writes every field of the rows it reads and the title of every other
+  // row, and only those are compared; what the file system records is forgotten here.
+  static kasso::testing::FakeFileSystem files;
+  static FilmTable table, again;
+  files.readSizes.clear();
+  files.writeSizes.clear();
+  files.saved.clear();
+  files.files["f"].assign(reinterpret_cast<const char*>(data), size);
   // Odd read sizes cross the buffer boundaries at different places.
   files.readChunk = size % 7 == 0 ? 1 : 512;
   CatalogueChannel channel(files);
-  // A load writes every field of the rows it reads and the title of every other row, and only
-  // those are compared: the tables can serve every run, which spares building 1,600 texts.
-  static FilmTable table, again;
   if (!loads(channel, table)) return 0;
 
   kasso::saveCatalogue(channel, "f", table);

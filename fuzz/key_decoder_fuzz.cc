@@ -17,6 +17,9 @@ using kasso::KeyDecoder;
 using kasso::KeyEvent;
 using Keys = std::vector<KeyEvent>;
 
+// No key takes more bytes than it has: room for the keys of the longest input.
+constexpr std::size_t kMostBytes = 256;
+
 void check(bool condition) {
   if (!condition) std::abort();
 }
@@ -55,6 +58,7 @@ std::vector<std::string_view> segmentsOf(std::string_view bytes, Splits& splits)
 Keys inOnePiece(const std::vector<std::string_view>& segments) {
   KeyDecoder decoder;
   Keys keys;
+  keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
     decoder.feed(segment, keys);
     decoder.flushPending(keys);
@@ -67,6 +71,7 @@ Keys inOnePiece(const std::vector<std::string_view>& segments) {
 Keys inReads(const std::vector<std::string_view>& segments, Splits* splits) {
   KeyDecoder decoder;
   Keys keys;
+  keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
     while (!segment.empty()) {
       const std::size_t length = splits ? 1 + splits->next(segment.size()) : 1;
@@ -97,6 +102,7 @@ void checkPlainBytes(std::string_view segment, const Keys& keys) {
 // A flush forgets everything: a fresh decoder for each segment gives the same keys.
 Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
   Keys keys;
+  keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
     Keys part = kasso::decodeKeys(segment);
     // No key out of nothing: every key takes at least one byte of its own.
@@ -124,8 +130,7 @@ void checkUsable(const Keys& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The longest key sequence is a few dozen bytes; longer inputs only repeat what shorter
   // ones hold, at a lower rate.
-  const std::string_view bytes(reinterpret_cast<const char*>(data),
-                               std::min<std::size_t>(size, 256));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), std::min(size, kMostBytes));
   Splits splits(bytes);
 
   // No pause until the end, then pauses at drawn places.
@@ -133,12 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {bytes.empty() ? std::vector<std::string_view>{} : std::vector<std::string_view>{bytes}},
       segmentsOf(bytes, splits)};
   for (const std::vector<std::string_view>& segments : flushings) {
-    const Keys keys = inOnePiece(segments);
+    // Each way of cutting the bytes into reads is decoded once. With one segment, a fresh
+    // decoder and one decoder for all segments are the same read.
+    const Keys keys = freshForEachSegment(segments);
     checkUsable(keys);
+    if (segments.size() > 1) check(inOnePiece(segments) == keys);
     check(inReads(segments, nullptr) == keys);
     check(inReads(segments, &splits) == keys);
-    // With the first way, one segment: decodeKeys of the whole input gives the same keys.
-    check(freshForEachSegment(segments) == keys);
   }
   return 0;
 }
