@@ -69,7 +69,7 @@ TEST_F(CatalogueFileTest, MoreThan200RecordsAreRefusedAfterTheFirst200) {
 }
 
 TEST_F(CatalogueFileTest, FailedOpenLeavesTheTableAndTheChannelClosed) {
-  for (FileFailure number : {53, 64, 70, 75, 76}) {
+  for (int number : {53, 64, 70, 75, 76}) {
     table[0].title = "kept";
     state.failureContext = "drucker";
     files.refused["x"] = number;
@@ -102,13 +102,20 @@ TEST_F(CatalogueFileTest, FailureWhileReadingKeepsTheRowsReadAndTheChannelOpen) 
   EXPECT_EQ(files.openFiles, 1);
 }
 
-TEST_F(CatalogueFileTest, EndMarkerRecordEndsTheFilms) {
-  files.files["f"] = "A,1,2,3\r\nzz,4,5,6\r\nB,7,8,9\r\nZZ,1,1,1\r\n";
+TEST_F(CatalogueFileTest, EndMarkerRecordEndsTheFilmsButTheSaveKeepsEveryRecordRead) {
+  const std::string bytes = "A,1,2,3\r\nzz,4,5,6\r\nB,7,8,9\r\nZZ,1,1,1\r\n";
+  files.files["f"] = bytes;
   EXPECT_EQ(load("f"), 0);
   EXPECT_EQ(table.filmCount(), 1);
   EXPECT_EQ(table[2].title, "B");
   EXPECT_EQ(save("f"), 0);
-  EXPECT_EQ(files.files["f"], "A,1,2,3\r\n");
+  EXPECT_EQ(files.files["f"], bytes);
+
+  // The next load starts afresh: a shorter file gets back only its own record.
+  files.files["g"] = "C,1,2,3\r\n";
+  EXPECT_EQ(load("g"), 0);
+  EXPECT_EQ(save("g"), 0);
+  EXPECT_EQ(files.files["g"], "C,1,2,3\r\n");
 }
 
 TEST_F(CatalogueFileTest, SaveWritesFourFieldsPerFilmWithCrLf) {

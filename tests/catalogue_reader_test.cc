@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/failure.h"
+#include "support/catalogue_fields.h"
 #include "support/fake_file_system.h"
 
 namespace kasso {
@@ -12,21 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// The fields of a file as the reader gives them up to its end; "!N" where a read fails with N.
-std::vector<std::string> fieldsOf(const std::string& bytes, std::size_t readChunk) {
-  testing::FakeFileSystem files;
-  files.readChunk = readChunk;
-  files.files["f"] = bytes;
-  CatalogueChannel channel(files);
-  channel.openForReading("f");
-  std::vector<std::string> fields;
-  try {
-    while (!catalogueAtEnd(channel)) fields.push_back(readCatalogueField(channel));
-  } catch (const Failure& failure) {
-    fields.push_back("!" + std::to_string(failure.number));
-  }
-  return fields;
-}
+using testing::fieldsOf;
 
 struct ReaderCase {
   const char* rule;

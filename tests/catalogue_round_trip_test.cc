@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "console/failure.h"
+#include "support/catalogue_fields.h"
 #include "support/fake_file_system.h"
 #include "support/files.h"
 
@@ -50,16 +50,10 @@ class TextSource {
         12);
     std::string bytes;
     for (int length = below(80); length > 0; --length) bytes += pick(alphabet);
-    testing::FakeFileSystem files;
-    files.files["f"] = bytes;
-    CatalogueChannel channel(files);
-    channel.openForReading("f");
-    std::vector<std::string> texts;
-    try {
-      while (!catalogueAtEnd(channel)) texts.push_back(readCatalogueField(channel));
-    } catch (const Failure&) {
-      // input past the end: the texts read before it stand
-    }
+    std::vector<std::string> texts = testing::fieldsOf(bytes);
+    // Input past the end: the texts read before it stand. The alphabet has no "!", so only
+    // the failure's entry begins with one.
+    if (!texts.empty() && texts.back().starts_with('!')) texts.pop_back();
     return texts;
   }
 

@@ -101,7 +101,7 @@ void applyFaults(const fs::path& dir, testing::World& world) {
       in >> world.files.commitFault;
     } else if (kind == "refused") {
       std::string name;
-      FileFailure failure = 0;
+      int failure = 0;
       in >> name >> failure;
       world.files.refused[name] = failure;
     } else {

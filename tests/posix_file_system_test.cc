@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,6 +178,14 @@ TEST_F(PosixCatalogueTest, SaveInReadOnlyPlacesKeepsTheOldFile) {
   EXPECT_EQ(entries(), before);
 }
 
+TEST_F(PosixCatalogueTest, SaveNeedsNoRightToListTheDirectory) {
+  stdfs::create_directory(path("unlisted"));
+  restrict("unlisted", 0333);
+  fillTable(1);
+  EXPECT_EQ(inChild(true, [&] { return save(path("unlisted/kasso.dat")); }), 0);
+  EXPECT_EQ(read("unlisted/kasso.dat"), "Neu 0,100,1:40,0\r\n");
+}
+
 TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
   write("kasso.dat", testing::catalogueRecords(5));
   fillTable(200);
@@ -194,6 +203,7 @@ TEST_F(PosixCatalogueTest, DiskFullKeepsTheOldFileWhole) {
 TEST_F(PosixCatalogueTest, SaveReplacesTheFileAndKeepsItsPermissionBits) {
   write("kasso.dat", testing::catalogueRecords(50));
   chmod(path("kasso.dat").c_str(), 0640);
+  ASSERT_EQ(load(path("kasso.dat")), 0);
   fillTable(2);
   EXPECT_EQ(save(path("kasso.dat")), 0);
   EXPECT_EQ(read("kasso.dat"), "Neu 0,100,1:40,0\r\nNeu 1,100,1:40,1\r\n");
@@ -221,6 +231,107 @@ TEST_F(PosixCatalogueTest, SaveThroughASymlinkReplacesItsTargetAndKeepsTheLink) 
   EXPECT_EQ(save(path("dangling.dat")), 0);
   EXPECT_TRUE(S_ISLNK(modeOf("dangling.dat")));
   EXPECT_EQ(read("real/later.dat"), "Neu 0,100,1:40,0\r\n");
+}
+
+TEST_F(PosixCatalogueTest, SaveFollowsOnlyLinksOfTheUserOrOfRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to lchown it";
+  // Each name is a link to "victim" through a chain of links with these owners.
+  struct Case {
+    const char* name;
+    std::vector<uid_t> owners;  // of the first link, the second, ...
+    int number;
+  };
+  const Case cases[] = {
+      {"root's link", {0}, 0},
+      {"nobody's link", {kNobody}, 75},
+      {"root's link to nobody's", {0, kNobody}, 75},
+  };
+  for (const Case& c : cases) {
+    write("victim", "Geheim,1,2,3\r\n");
+    std::string link = c.name;
+    for (std::size_t hop = 0; hop < c.owners.size(); ++hop) {
+      const std::string next =
+          hop + 1 == c.owners.size() ? "victim" : std::string(c.name) + std::to_string(hop);
+      stdfs::create_symlink(next, path(link));
+      ASSERT_EQ(lchown(path(link).c_str(), c.owners[hop], c.owners[hop]), 0);
+      link = next;
+    }
+    ASSERT_EQ(load(path(c.name)), 0) << c.name;  // reading through any link is harmless
+    fillTable(1);
+    const std::set<std::string> before = entries();
+    EXPECT_EQ(save(path(c.name)), c.number) << c.name;
+    EXPECT_EQ(read("victim"), c.number == 0 ? "Neu 0,100,1:40,0\r\n" : "Geheim,1,2,3\r\n")
+        << c.name;
+    EXPECT_TRUE(S_ISLNK(modeOf(c.name))) << c.name;
+    EXPECT_EQ(entries(), before) << c.name;  // no temporary file left
+  }
+}
+
+TEST_F(PosixCatalogueTest, ALinkPlantedWhileTheSaveWritesIsReplacedNotFollowed) {
+  write("kasso.dat", "A,1,2,3\r\n");
+  write("victim", "secret");
+  ASSERT_EQ(load(path("kasso.dat")), 0);
+  Opened<OutputFile> output = files.createForWriting(path("kasso.dat"));
+  ASSERT_TRUE(output.file);
+  stdfs::remove(path("kasso.dat"));
+  stdfs::create_symlink("victim", path("kasso.dat"));
+  EXPECT_FALSE(output.file->write("new\r\n"));
+  EXPECT_EQ(output.file->commit().number(), 75);
+  output.file.reset();
+  EXPECT_EQ(read("victim"), "secret");
+  EXPECT_EQ(stdfs::read_symlink(path("kasso.dat")), "victim");
+  EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("victim")}));
+}
+
+TEST_F(PosixCatalogueTest, AFileChangedBehindTheProgramsBackIsKeptAsBak) {
+  const std::string loaded = testing::catalogueRecords(3);
+  const std::string saved = "Neu 0,100,1:40,0\r\n";
+  struct Case {
+    const char* change;
+    std::function<void()> meanwhile;  // between the load and the save
+    std::optional<std::string> bak;   // what kasso.dat.bak holds afterwards
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, std::nullopt},
+      {"replaced by another file",
+       [&] {
+         write("other", "Fremd,1,2,3\r\n");
+         stdfs::rename(path("other"), path("kasso.dat"));
+       },
+       "Fremd,1,2,3\r\n"},
+      {"grown in place", [&] { std::ofstream(path("kasso.dat"), std::ios::app) << "B,4,5,6\r\n"; },
+       loaded + "B,4,5,6\r\n"},
+      {"an older bak replaced",
+       [&] {
+         write("kasso.dat.bak", "alt");
+         write("kasso.dat", "Fremd,1,2,3\r\n");
+       },
+       "Fremd,1,2,3\r\n"},
+      {"removed", [&] { stdfs::remove(path("kasso.dat")); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    write("kasso.dat", loaded);
+    stdfs::remove(path("kasso.dat.bak"));
+    ASSERT_EQ(load(path("kasso.dat")), 0) << c.change;
+    c.meanwhile();
+    fillTable(1);
+    EXPECT_EQ(save(path("kasso.dat")), 0) << c.change;
+    EXPECT_EQ(read("kasso.dat"), saved) << c.change;
+    if (c.bak) {
+      EXPECT_EQ(read("kasso.dat.bak"), *c.bak) << c.change;
+    } else {
+      EXPECT_FALSE(stdfs::exists(path("kasso.dat.bak"))) << c.change;
+    }
+    // The program's own last save is the version it knows: saving again keeps no copy.
+    stdfs::remove(path("kasso.dat.bak"));
+    EXPECT_EQ(save(path("kasso.dat")), 0) << c.change;
+    EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")}) << c.change;
+  }
+
+  // A file that was never loaded is no version the program knows either.
+  write("fremd.dat", "Fremd,1,2,3\r\n");
+  EXPECT_EQ(save(path("fremd.dat")), 0);
+  EXPECT_EQ(read("fremd.dat.bak"), "Fremd,1,2,3\r\n");
 }
 
 TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {

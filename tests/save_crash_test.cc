@@ -56,7 +56,7 @@ class StoppingOutputFile : public OutputFile {
   FileFailure commit() override {
     onStop_(Stop::Commit);
     const FileFailure failure = file_->commit();
-    if (failure == kFileOk) onStop_(Stop::Committed);
+    if (!failure) onStop_(Stop::Committed);
     return failure;
   }
 
@@ -110,29 +110,44 @@ constexpr unsigned kAuditArch = AUDIT_ARCH_AARCH64;
 constexpr unsigned kAuditArch = 0;
 #endif
 
-// Every rename of this process raises SIGSYS instead of running.
-bool trapRenames() {
+// From now on every call of this process to one of the system calls gets the seccomp action
+// instead of running.
+bool filterCalls(const std::vector<unsigned>& calls, unsigned action) {
   std::vector<sock_filter> filter = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
   };
+  for (unsigned call : calls) {
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Every rename of this process raises SIGSYS instead of running.
+bool trapRenames() {
   std::vector<unsigned> calls = {SYS_renameat, SYS_renameat2};
 #ifdef SYS_rename
   calls.push_back(SYS_rename);
 #endif
-  for (unsigned call : calls) {
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
-  }
-  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
   struct sigaction action {};
   action.sa_handler = onRenameTrapped;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGSYS, &action, nullptr) == 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return sigaction(SIGSYS, &action, nullptr) == 0 && filterCalls(calls, SECCOMP_RET_TRAP);
+}
+
+// Hard links fail as on a file system that has none.
+bool refuseHardLinks() {
+  std::vector<unsigned> calls = {SYS_linkat};
+#ifdef SYS_link
+  calls.push_back(SYS_link);
+#endif
+  return filterCalls(calls, SECCOMP_RET_ERRNO | EPERM);
 }
 
 std::string longRecords(int count, const std::string& word) {
@@ -200,8 +215,9 @@ struct SaveCrashTest : ::testing::Test {
     for (const std::string& name : temporaries()) stdfs::remove(name);
   }
 
-  // Saves the table in a child and kills it with SIGKILL at stop number killAt (counted from
-  // 0), or at the rename when trapRename; a child that never gets there ends by itself.
+  // In a child, loads the old file and saves the table over it; kills the child with SIGKILL at
+  // stop number killAt (counted from 0), or at the rename when trapRename; a child that never
+  // gets there ends by itself.
   SaveRun saveInChild(std::size_t killAt, bool trapRename = false) {
     int report[2];
     int resume[2];
@@ -216,6 +232,10 @@ struct SaveCrashTest : ::testing::Test {
       StoppingFileSystem files(stopHere);
       CatalogueChannel channel{files};
       try {
+        // The old file is the one this program loaded, so the save keeps no copy of it.
+        FilmTable loaded;
+        ProgramState state;
+        loadCatalogue(channel, target, loaded, state);
         saveCatalogue(channel, target, table);
       } catch (const Failure& failure) {
         _exit(failure.number);
@@ -295,6 +315,33 @@ TEST_F(SaveCrashTest, ALeftTemporaryFileDoesNotDisturbTheNextSave) {
   EXPECT_EQ(content(target), "new");
   EXPECT_EQ(temporaries(), stale);  // another kasso's save could still be writing it
   EXPECT_EQ(testing::fileBytes(stale[0]), staleBytes);
+}
+
+TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsBak) {
+  if (kAuditArch == 0) GTEST_SKIP() << "no seccomp architecture for this machine";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!refuseHardLinks()) _exit(242);
+    PosixFileSystem files;
+    CatalogueChannel channel{files};
+    FilmTable loaded;
+    ProgramState state;
+    try {
+      loadCatalogue(channel, target, loaded, state);
+      writeFile(target, "Fremd,1,2,3\r\n");  // another program's version, in place
+      saveCatalogue(channel, target, table);
+    } catch (const Failure& failure) {
+      _exit(failure.number);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(content(target), "new");
+  EXPECT_EQ(testing::fileBytes(target + ".bak"), "Fremd,1,2,3\r\n");
+  EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(SaveCrashTest, AFailedRenameRemovesTheTemporaryFile) {

@@ -163,17 +163,23 @@ TEST_F(SwitchTest, ALoadFailingWhileReadingKeepsWhatItRead) {
   EXPECT_EQ(files.files["kasso.dat"], kThree);
 }
 
-TEST_F(SwitchTest, AFailedSaveInTheFileContextChangesOnlyNameAndFlag) {
+TEST_F(SwitchTest, AFailedSaveInTheFileContextChangesNothingAndTheNextAnswerSavesAgain) {
   state.previousFile = "alt.dat";
   files.writeFault = testing::FakeFileSystem::Fault{20, 61};
   const FilmTable before = table;
   EXPECT_EQ(run(answer("b.dat") + " x"), ScreenId::SwitchCatalogue);
+  EXPECT_EQ(world.screen.rowBytes(10).substr(27, 25), "Datei existiert nicht !!!");
   EXPECT_EQ(files.files["kasso.dat"], kThree);  // the old file is whole
-  EXPECT_EQ(state.catalogueFile, "alt.dat");
+  EXPECT_EQ(state.catalogueFile, "kasso.dat");
   EXPECT_EQ(state.previousFile, "alt.dat");
-  EXPECT_EQ(state.lastLoadFailed, "ja");
+  EXPECT_EQ(state.lastLoadFailed, "nein");
   EXPECT_EQ(state.pageNumber, 3);
   for (int row = 0; row < FilmTable::kRows; ++row) EXPECT_EQ(table[row], before[row]) << row;
+
+  // Once the disk takes the bytes, the same answer saves the table and switches.
+  files.writeFault.reset();
+  EXPECT_EQ(run(answer("b.dat")), ScreenId::MainMenu);
+  expectSwitchedToB();
 }
 
 TEST_F(SwitchTest, AFailedSaveAfterAPrintedPageShowsThePrinterScreen) {

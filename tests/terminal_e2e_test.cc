@@ -1,8 +1,11 @@
 // The real binary in tmux: what a user sees and what the shell gets back.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,21 +151,63 @@ TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
   EXPECT_EQ(testing::entriesIn(kasso.directory()), 1);
 }
 
-TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitKeepsTheOldFileWhole) {
-  // One block is less than the demo catalogue: the save fails with "disk full".
-  TmuxSession kasso(onTheDemoCatalogue("ulimit -f 1"));
+TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitFailsAndSavesTheEditsOnceTheLimitIsLifted) {
+  // One block is less than the demo catalogue: the save fails with "disk full". Only the soft
+  // limit is lowered, so that it can be raised again while kasso runs.
+  TmuxSession::Options options = onTheDemoCatalogue("ulimit -S -f 1");
+  options.command = "sh -c " + testing::shellQuote("echo $$ > kasso.pid; exec " +
+                                                   testing::shellQuote(KASSO_BINARY));
+  TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
-  kasso.sendKeys("q");
-  ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!"));
-  EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
-  kasso.sendKeys("x");
-  ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei"));
+  kasso.sendKeys("n");
+  ASSERT_TRUE(kasso.waitFor("Geben Sie die Nummer"));
+  kasso.sendText("3");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("=>    <="));
-  kasso.sendKeys("q");  // the save is off now
+  ASSERT_TRUE(kasso.waitFor("Am Ende des Sommers"));
+  kasso.sendText("Zwischenfall");
+  kasso.sendKeys("Enter");
+  kasso.sendText("90");
+  kasso.sendKeys("Enter");
+  kasso.sendText("1:30");
+  kasso.sendKeys("Enter");
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  const std::string demo = fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    kasso.sendKeys("q");
+    ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!"));
+    EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
+    kasso.sendKeys("x");
+    ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei"));
+    kasso.sendKeys("Enter");
+    ASSERT_TRUE(kasso.waitFor("=>  kasso.dat  <="));  // the name and the save stay
+    EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"), demo);
+  }
+
+  const pid_t pid = static_cast<pid_t>(std::stol(fileBytes(kasso.directory() + "/kasso.pid")));
+  rlimit limit{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
+  limit.rlim_cur = limit.rlim_max;
+  ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+  kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
-  EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),
-            fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
+  const std::string saved = fileBytes(kasso.directory() + "/kasso.dat");
+  EXPECT_NE(saved.find("Zwischenfall,90,1:30,3\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Am Ende des Sommers"), std::string::npos) << saved;
+  EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat.bak"));
+}
+
+TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackSurvivesAsBak) {
+  TmuxSession kasso(onTheDemoCatalogue());
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  // Another program writes its own version while kasso has the catalogue loaded.
+  const std::string other = "Fremder Film,90,1:30,1\r\n";
+  const std::string name = kasso.directory() + "/kasso.dat";
+  std::ofstream(name + ".new", std::ios::binary) << other;
+  std::filesystem::rename(name + ".new", name);
+  kasso.sendKeys("q");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(name), fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
+  EXPECT_EQ(fileBytes(name + ".bak"), other);
 }
 
 TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {

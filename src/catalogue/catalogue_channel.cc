@@ -10,13 +10,13 @@ namespace {
 
 constexpr int kCtrlZ = 0x1A;
 constexpr std::string_view kLoad = "loadCatalogue";
-constexpr std::string_view kSave = "saveCatalogue";
+constexpr std::string_view kSave = kSaveOperation;
 
 }  // namespace
 
 void CatalogueChannel::openForReading(const std::string& name) {
   Opened<InputFile> opened = files_.openForReading(name);
-  if (!opened.file) raiseFailure(opened.failure, kLoad);
+  if (!opened.file) raiseFailure(opened.failure.number(), kLoad);
   input_ = std::move(opened.file);
   state_ = State::Reading;
   position_ = filled_ = 0;
@@ -26,7 +26,7 @@ void CatalogueChannel::openForReading(const std::string& name) {
 void CatalogueChannel::openForWriting(const std::string& name) {
   if (name.empty()) raiseFailure(failure::kBadFileName, kSave);
   Opened<OutputFile> opened = files_.createForWriting(name);
-  if (!opened.file) raiseFailure(opened.failure, kSave);
+  if (!opened.file) raiseFailure(opened.failure.number(), kSave);
   output_ = std::move(opened.file);
   state_ = State::Writing;
   filled_ = 0;
@@ -49,7 +49,7 @@ int CatalogueChannel::peekByte() {
 void CatalogueChannel::fill() {
   const InputFile::Result result = input_->read(buffer_);
   // A failed read leaves the channel open and the buffer as it was.
-  if (result.failure != kFileOk) raiseFailure(result.failure, kLoad);
+  if (result.failure) raiseFailure(result.failure.number(), kLoad);
   position_ = 0;
   filled_ = std::min(result.count, kBufferSize);
   if (filled_ == 0) ended_ = true;
@@ -68,19 +68,19 @@ void CatalogueChannel::writeBytes(std::string_view bytes) {
 void CatalogueChannel::flush() {
   const FileFailure failure = output_->write({buffer_.data(), filled_});
   filled_ = 0;
-  if (failure != kFileOk) abandonWriting(failure);
+  if (failure) abandonWriting(failure);
 }
 
 void CatalogueChannel::finishWriting() {
   if (filled_ > 0) flush();
   const FileFailure failure = output_->commit();
-  if (failure != kFileOk) abandonWriting(failure);
+  if (failure) abandonWriting(failure);
   close();
 }
 
-void CatalogueChannel::abandonWriting(int failure) {
+void CatalogueChannel::abandonWriting(FileFailure failure) {
   close();
-  raiseFailure(failure, kSave);
+  raiseFailure(failure.number(), kSave);
 }
 
 void CatalogueChannel::close() {

@@ -10,6 +10,9 @@
 
 namespace kasso {
 
+/// Where every failure of a save is raised (Failure::where).
+inline constexpr std::string_view kSaveOperation = "saveCatalogue";
+
 /// The one channel of the catalogue file. Reading and writing go through a 512-byte buffer.
 /// Every failure is raised as a Failure; none is returned.
 class CatalogueChannel {
@@ -46,7 +49,7 @@ class CatalogueChannel {
  private:
   void fill();
   void flush();
-  void abandonWriting(int failure);
+  void abandonWriting(FileFailure failure);
 
   FileSystem& files_;
   State state_ = State::Closed;

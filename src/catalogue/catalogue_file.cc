@@ -124,14 +124,14 @@ void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable
   for (int row = 0; !catalogueAtEnd(channel); ++row) {
     if (row == FilmTable::kRows) raiseFailure(kTooManyRecords, "loadCatalogue");
     readRecord(channel, table[row]);
+    table.setRecordsRead(row + 1);
   }
 }
 
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table) {
   closeCatalogue(channel);
   channel.openForWriting(name);
-  for (int row = 0; row < FilmTable::kRows && !table[row].isEndMarker(); ++row)
-    channel.writeBytes(recordText(table[row]));
+  for (int row = 0; row < table.savedRows(); ++row) channel.writeBytes(recordText(table[row]));
   channel.finishWriting();
 }
 

@@ -26,7 +26,9 @@ std::string readCatalogueField(CatalogueChannel& channel);
 void loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                    ProgramState& state);
 
-/// Writes the films of the table to the file name, all at once, and closes the channel.
+/// Writes the films of the table to the file name, all at once, and closes the channel. The
+/// records that the last load read after a "zz" record in mid-file, and that one, are written
+/// back as well: the list ends at the first of them, but the file keeps them.
 void saveCatalogue(CatalogueChannel& channel, const std::string& name, const FilmTable& table);
 
 /// Closes the channel if it is open.

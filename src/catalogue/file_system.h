@@ -8,10 +8,23 @@
 
 namespace kasso {
 
-/// A failure number of the failure table (53 not found, 61 disk full, ...), or kFileOk. The
-/// file system reports every refusal this way, so the catalogue never sees the platform's codes.
-using FileFailure = int;
-inline constexpr FileFailure kFileOk = 0;
+/// Why the file system refused: the number of the failure that the refusal raises (53 not
+/// found, 61 disk full, ...), or none (kFileOk). The file system reports every refusal this
+/// way, so the catalogue never sees the platform's codes.
+class FileFailure {
+ public:
+  constexpr FileFailure() = default;
+  constexpr explicit FileFailure(int number) : number_(number) {}
+
+  /// The failure number; 0 when nothing failed.
+  constexpr int number() const { return number_; }
+  constexpr explicit operator bool() const { return number_ != 0; }
+  friend constexpr bool operator==(FileFailure, FileFailure) = default;
+
+ private:
+  int number_ = 0;
+};
+inline constexpr FileFailure kFileOk{};
 
 /// An existing regular file, open for reading.
 class InputFile {

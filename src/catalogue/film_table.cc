@@ -1,5 +1,7 @@
 #include "catalogue/film_table.h"
 
+#include <algorithm>
+
 namespace kasso {
 
 int FilmTable::filmCount() const {
@@ -9,8 +11,13 @@ int FilmTable::filmCount() const {
   return kRows;
 }
 
+int FilmTable::savedRows() const {
+  return std::max(filmCount(), recordsRead_);
+}
+
 void FilmTable::markAllEnded() {
   for (FilmRow& row : rows_) row.title = kEndMarker;
+  recordsRead_ = 0;
 }
 
 // One assignment per field: the chained form draws a false -Wrestrict from GCC 12 at -O3.
@@ -23,7 +30,7 @@ void FilmTable::blankDetails() {
 }
 
 void resetAll(FilmTable& table, ProgramState& state) {
-  for (int row = 0; row < FilmTable::kRows; ++row) table[row] = FilmRow{};
+  table = FilmTable{};
   state = ProgramState{};
 }
 

@@ -31,13 +31,20 @@ class FilmTable {
 
   /// Index of the first end-marker row, or 200 when there is none.
   int filmCount() const;
-  /// Every title becomes the end marker; the other fields stay.
+  /// The rows that a save writes: the films and, beyond them, every row that the last load
+  /// read (an end-marker record in mid-file and the records after it), so none is lost.
+  int savedRows() const;
+  /// Rows 0 to rows - 1 hold records read from the catalogue file.
+  void setRecordsRead(int rows) { recordsRead_ = rows; }
+  /// Every title becomes the end marker, and no row holds a record read any more; the other
+  /// fields stay.
   void markAllEnded();
   /// Minutes, real time and number of every row become one blank; titles stay.
   void blankDetails();
 
  private:
   std::array<FilmRow, kRows> rows_;
+  int recordsRead_ = 0;
 };
 
 /// The values that the screens share. Exactly one exists for the whole run.

@@ -9,7 +9,7 @@
 namespace kasso {
 namespace {
 
-FileFailure otherFailure(FileStep step) {
+int otherFailure(FileStep step) {
   switch (step) {
     case FileStep::Open:
       return failure::kFileNotFound;
@@ -23,9 +23,7 @@ FileFailure otherFailure(FileStep step) {
   return failure::kDeviceIoError;
 }
 
-}  // namespace
-
-FileFailure failureForErrno(int error, FileStep step) {
+int failureNumber(int error, FileStep step) {
   switch (error) {
     case ENOENT:
       return step == FileStep::Open ? failure::kFileNotFound : failure::kPathNotFound;
@@ -50,8 +48,14 @@ FileFailure failureForErrno(int error, FileStep step) {
   }
 }
 
+}  // namespace
+
+FileFailure failureForErrno(int error, FileStep step) {
+  return FileFailure{failureNumber(error, step)};
+}
+
 FileFailure missingFileFailure(const std::string& name) {
-  return directoryExists(name) ? failure::kFileNotFound : failure::kPathNotFound;
+  return FileFailure{directoryExists(name) ? failure::kFileNotFound : failure::kPathNotFound};
 }
 
 bool directoryExists(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalogue/catalogue_channel.h"
 #include "console/cp437.h"
 
 namespace kasso {
@@ -38,11 +39,15 @@ void showPrinterFailure(Screen& screen) {
   screen.printLine("oder verlassen Sie mit <Esc>");
 }
 
-// The previous name comes back, and the next switch must not save over it.
-ScreenId fileBranch(Context& ctx) {
+// After a failed load the table is not the file's any more: the previous name comes back, and
+// the next switch must not save over it. A failed save left the table whole, so the name and
+// the save stay, and Enter at the prompt and q (or e) try the save again.
+ScreenId fileBranch(const Failure& failure, Context& ctx) {
   showFileFailure(ctx.screen);
-  ctx.state.catalogueFile = ctx.state.previousFile;
-  ctx.state.lastLoadFailed = "ja";
+  if (failure.where != kSaveOperation) {
+    ctx.state.catalogueFile = ctx.state.previousFile;
+    ctx.state.lastLoadFailed = "ja";
+  }
   ctx.state.lastKey = waitForKey(ctx.keyboard);
   return ScreenId::SwitchCatalogue;
 }
@@ -63,7 +68,7 @@ ScreenId FailureTrap(const Failure& failure, Context& ctx) {
   ctx.trap.running = true;
   ScreenId resume;
   if (ctx.state.failureContext == "datei") {
-    resume = fileBranch(ctx);
+    resume = fileBranch(failure, ctx);
   } else if (ctx.state.failureContext == "drucker") {
     resume = printerBranch(ctx);
   } else {

@@ -21,15 +21,15 @@ class FakeFileSystem : public FileSystem {
   /// A failure after the given number of bytes has been read or written (over the whole file).
   struct Fault {
     std::size_t afterBytes;
-    FileFailure number;
+    int number;
   };
 
   std::map<std::string, std::string> files;
   /// Names that every open and create refuses with their number.
-  std::map<std::string, FileFailure> refused;
+  std::map<std::string, int> refused;
   std::optional<Fault> readFault;
   std::optional<Fault> writeFault;
-  FileFailure commitFault = kFileOk;
+  int commitFault = 0;  ///< the failure number of every commit; 0 for none
   /// The most one read returns, to exercise short reads.
   std::size_t readChunk = 4096;
 
@@ -41,15 +41,15 @@ class FakeFileSystem : public FileSystem {
 
   Opened<InputFile> openForReading(const std::string& name) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
-      return {nullptr, refusal->second};
+      return {nullptr, FileFailure{refusal->second}};
     auto file = files.find(name);
-    if (file == files.end()) return {nullptr, 53};
+    if (file == files.end()) return {nullptr, FileFailure{53}};
     return {std::make_unique<Input>(*this, file->second), kFileOk};
   }
 
   Opened<OutputFile> createForWriting(const std::string& name) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
-      return {nullptr, refusal->second};
+      return {nullptr, FileFailure{refusal->second}};
     return {std::make_unique<Output>(*this, name), kFileOk};
   }
 
@@ -72,7 +72,7 @@ class FakeFileSystem : public FileSystem {
       fs.readSizes.push_back(buffer.size());
       std::size_t count = std::min({buffer.size(), bytes_.size() - position_, fs.readChunk});
       if (fs.readFault) {
-        if (position_ >= fs.readFault->afterBytes) return {0, fs.readFault->number};
+        if (position_ >= fs.readFault->afterBytes) return {0, FileFailure{fs.readFault->number}};
         count = std::min(count, fs.readFault->afterBytes - position_);
       }
       std::copy_n(bytes_.data() + position_, count, buffer.data());
@@ -92,13 +92,13 @@ class FakeFileSystem : public FileSystem {
       fs.writeSizes.push_back(bytes.size());
       if (fs.writeFault && pending_.size() + bytes.size() > fs.writeFault->afterBytes) {
         pending_.append(bytes.substr(0, fs.writeFault->afterBytes - pending_.size()));
-        return fs.writeFault->number;
+        return FileFailure{fs.writeFault->number};
       }
       pending_.append(bytes);
       return kFileOk;
     }
     FileFailure commit() override {
-      if (fs.commitFault != kFileOk) return fs.commitFault;
+      if (fs.commitFault != 0) return FileFailure{fs.commitFault};
       fs.files[name_] = pending_;
       fs.saved.push_back(name_);
       return kFileOk;
