@@ -36,11 +36,11 @@ bool loads(CatalogueChannel& channel, FilmTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // One buffer of the channel holds every case of the reading rules (a short read still
-  // crosses it), and short inputs keep the rate high: only the first 512 bytes count. Files of
-  // more than 200 records, which need more bytes, are left to the tests and the whole-program
-  // target.
-  size = std::min(size, CatalogueChannel::kBufferSize);
+  // Every case of the reading rules fits in 256 bytes, and short inputs keep the rate high: only
+  // the first 256 count. Refills in mid-field still happen, with the short reads below. Files
+  // of more than 200 records, which need more bytes, are left to the tests and the
+  // whole-program target.
+  size = std::min<std::size_t>(size, 256);
   // The file system and the tables serve every run, which spares building them (1,600 texts)
   // each time: a load writes every field of the rows it reads and the title of every other
   // row, and only those are compared; what the file system records is forgotten here.

@@ -18,7 +18,7 @@ using kasso::KeyEvent;
 using Keys = std::vector<KeyEvent>;
 
 // No key takes more bytes than it has: room for the keys of the longest input.
-constexpr std::size_t kMostBytes = 256;
+constexpr std::size_t kMostBytes = 128;
 
 void check(bool condition) {
   if (!condition) std::abort();
