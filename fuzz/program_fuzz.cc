@@ -283,7 +283,7 @@ void checkPrintout(std::string_view bytes, const FilmTable& table, long pageBefo
 
 // --- replacing ----------------------------------------------------------------------------
 
-bool titleBefore(const FilmRow& a, const FilmRow& b) {
+bool sortsBefore(const FilmRow& a, const FilmRow& b) {
   return std::lexicographical_compare(
       a.title.begin(), a.title.end(), b.title.begin(), b.title.end(),
       [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
@@ -321,8 +321,8 @@ void checkReplace(const FilmTable& before, const FilmTable& after) {
   check(gone.size() == added.size() && gone.size() <= 1, "a replace changed more than one film");
   if (!gone.empty())
     check(gone[0].number == added[0].number, "a replaced film did not keep its number");
-  if (std::is_sorted(old.begin(), old.end(), titleBefore))
-    check(std::is_sorted(now.begin(), now.end(), titleBefore),
+  if (std::is_sorted(old.begin(), old.end(), sortsBefore))
+    check(std::is_sorted(now.begin(), now.end(), sortsBefore),
           "a replace left a table sorted by title unsorted");
 }
 
