@@ -272,7 +272,9 @@ void checkPrintout(std::string_view bytes, const FilmTable& table, long pageBefo
                    bool brokenLine) {
   const int films = table.filmCount();
   for (int row = 0; row < films; ++row)
-    if (hasControlBytes(table[row])) return;  // the printer's column rules for them aside
+    // Control bytes move the printer's column by rules of their own, which the printer
+    // channel's tests cover; such a printout is not read here.
+    if (hasControlBytes(table[row])) return;
   Printout out(bytes);
   long page = pageBefore;
   for (int row = 0; row < films; brokenLine = false)
