@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the key decoder, as terminal reads with pauses (flushes) between
 // some of them. Beyond not crashing: the keys must not depend on how the bytes were split into
 // reads, a flush must leave nothing behind, and every key must be one the keyboard can use.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,9 @@ namespace {
 using kasso::KeyDecoder;
 using kasso::KeyEvent;
 using Keys = std::vector<KeyEvent>;
+
+// No key takes more bytes than it has: room for the keys of the longest input.
+constexpr std::size_t kMostBytes = 128;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -54,6 +58,7 @@ std::vector<std::string_view> segmentsOf(std::string_view bytes, Splits& splits)
 Keys inOnePiece(const std::vector<std::string_view>& segments) {
   KeyDecoder decoder;
   Keys keys;
+  keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
     decoder.feed(segment, keys);
     decoder.flushPending(keys);
@@ -66,6 +71,7 @@ Keys inOnePiece(const std::vector<std::string_view>& segments) {
 Keys inReads(const std::vector<std::string_view>& segments, Splits* splits) {
   KeyDecoder decoder;
   Keys keys;
+  keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
     while (!segment.empty()) {
       const std::size_t length = splits ? 1 + splits->next(segment.size()) : 1;
@@ -77,25 +83,12 @@ Keys inReads(const std::vector<std::string_view>& segments, Splits* splits) {
   return keys;
 }
 
-// A flush forgets everything: a fresh decoder for each segment gives the same keys.
-Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
-  Keys keys;
-  for (std::string_view segment : segments) {
-    Keys part = kasso::decodeKeys(segment);
-    // No key out of nothing: every key takes at least one byte of its own.
-    check(part.size() <= segment.size());
-    keys.insert(keys.end(), part.begin(), part.end());
-  }
-  return keys;
-}
-
 // Without ESC and bytes from 0x80 on, every byte is one key of its own.
-void checkPlainBytes(std::string_view segment) {
+void checkPlainBytes(std::string_view segment, const Keys& keys) {
   for (char c : segment) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0x1B || byte >= 0x80) return;
   }
-  Keys keys = kasso::decodeKeys(segment);
   check(keys.size() == segment.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const auto byte = static_cast<unsigned char>(segment[i]);
@@ -104,6 +97,20 @@ void checkPlainBytes(std::string_view segment) {
                                                              : KeyEvent::character(byte);
     check(keys[i] == expected);
   }
+}
+
+// A flush forgets everything: a fresh decoder for each segment gives the same keys.
+Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
+  Keys keys;
+  keys.reserve(kMostBytes);
+  for (std::string_view segment : segments) {
+    Keys part = kasso::decodeKeys(segment);
+    // No key out of nothing: every key takes at least one byte of its own.
+    check(part.size() <= segment.size());
+    checkPlainBytes(segment, part);
+    keys.insert(keys.end(), part.begin(), part.end());
+  }
+  return keys;
 }
 
 // What the keyboard can use: a character 1-255 or an extended key it reports; the decoder
@@ -121,7 +128,9 @@ void checkUsable(const Keys& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The longest key sequence is a few dozen bytes; longer inputs only repeat what shorter
+  // ones hold, at a lower rate.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), std::min(size, kMostBytes));
   Splits splits(bytes);
 
   // No pause until the end, then pauses at drawn places.
@@ -129,13 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {bytes.empty() ? std::vector<std::string_view>{} : std::vector<std::string_view>{bytes}},
       segmentsOf(bytes, splits)};
   for (const std::vector<std::string_view>& segments : flushings) {
-    const Keys keys = inOnePiece(segments);
+    // Each way of cutting the bytes into reads is decoded once. With one segment, a fresh
+    // decoder and one decoder for all segments are the same read.
+    const Keys keys = freshForEachSegment(segments);
     checkUsable(keys);
+    if (segments.size() > 1) check(inOnePiece(segments) == keys);
     check(inReads(segments, nullptr) == keys);
     check(inReads(segments, &splits) == keys);
-    check(freshForEachSegment(segments) == keys);
-    for (std::string_view segment : segments) checkPlainBytes(segment);
   }
-  check(kasso::decodeKeys(bytes) == inOnePiece(flushings.front()));
   return 0;
 }
