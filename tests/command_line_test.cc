@@ -69,9 +69,9 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   testing::FakeCommandPorts fake;
   const std::vector<std::string_view> words = {"--help"};
   EXPECT_EQ(runCommandLine(words, fake.ports, [](const std::string&) { return 99; }), 0);
-  for (const CommandSpec& spec : commandTable())
-    EXPECT_NE(fake.out.str().find("\n  " + std::string(spec.name) + " "), std::string::npos)
-        << spec.name;
+  for (const CommandEntry& entry : commandTable())
+    EXPECT_NE(fake.out.str().find("\n  " + std::string(entry.name) + " "), std::string::npos)
+        << entry.name;
   EXPECT_EQ(fake.err.str(), "");
   std::istringstream lines(fake.out.str());
   for (std::string line; std::getline(lines, line);)

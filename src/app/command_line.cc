@@ -17,105 +17,53 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandSpec{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandSpec{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
-    CommandSpec{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
-    CommandSpec{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
-    CommandSpec{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
-    CommandSpec{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
+    CommandEntry{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
+    CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
+    CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
+    CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
 };
 // clang-format on
 
-const CommandSpec* findCommand(std::string_view name) {
+const CommandEntry* findCommand(std::string_view name) {
   const auto found = std::find_if(kCommands.begin(), kCommands.end(),
-                                  [&](const CommandSpec& spec) { return spec.name == name; });
+                                  [&](const CommandEntry& entry) { return entry.name == name; });
   return found == kCommands.end() ? nullptr : &*found;
 }
 
 // "import [--force] CSV [FILE]"
-std::string synopsis(const CommandSpec& spec) {
-  std::string text(spec.name);
-  for (std::string_view option : spec.options) {
+std::string synopsis(const CommandEntry& entry) {
+  std::string text(entry.name);
+  for (std::string_view option : entry.options) {
     if (!option.empty()) text += " [" + std::string(option) + "]";
   }
-  if (!spec.operands.empty()) text += " " + std::string(spec.operands);
+  if (!entry.operands.empty()) text += " " + std::string(entry.operands);
   return text;
 }
 
 // "kasso" or "kasso export": who a usage error is about.
-std::string speaker(const CommandSpec* spec) {
-  return spec ? "kasso " + std::string(spec->name) : "kasso";
+std::string speaker(const CommandEntry* entry) {
+  return entry ? "kasso " + std::string(entry->name) : "kasso";
 }
 
-ParsedCommandLine usageError(const CommandSpec* spec, const std::string& what) {
+ParsedCommandLine usageError(const CommandEntry* entry, const std::string& what) {
   ParsedCommandLine parsed;
   parsed.action = ParsedCommandLine::Action::UsageError;
-  parsed.command = spec;
-  parsed.error = speaker(spec) + ": " + what;
+  parsed.command = entry;
+  parsed.error = speaker(entry) + ": " + what;
   return parsed;
 }
 
-std::string operandCountError(const CommandSpec* spec, const CommandArguments& arguments,
+std::string operandCountError(const CommandEntry* entry, const CommandArguments& arguments,
                               std::size_t most) {
-  const std::string usage = spec ? "kasso " + synopsis(*spec) : "kasso [FILE]";
+  const std::string usage = entry ? "kasso " + synopsis(*entry) : "kasso [FILE]";
   if (arguments.operands.size() > most)
     return "unexpected argument '" + arguments.operands[most] + "' (usage: " + usage + ")";
   return "missing argument (usage: " + usage + ")";
 }
 
-}  // namespace
-
-bool CommandSpec::takes(std::string_view option) const {
-  return std::find(options.begin(), options.end(), option) != options.end();
-}
-
-std::span<const CommandSpec> commandTable() {
-  return kCommands;
-}
-
-ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
-  ParsedCommandLine parsed;
-  const CommandSpec* spec = words.empty() ? nullptr : findCommand(words.front());
-  if (spec) {
-    parsed.action = ParsedCommandLine::Action::Command;
-    parsed.command = spec;
-    words = words.subspan(1);
-  }
-  bool optionsEnded = false, help = false, version = false, keys = false;
-  for (std::string_view word : words) {
-    if (optionsEnded || word.size() < 2 || word.front() != '-') {
-      parsed.arguments.operands.emplace_back(word);
-    } else if (word == "--") {
-      optionsEnded = true;
-    } else if (word == "-h" || word == "--help") {
-      help = true;
-    } else if (word == "-V" || word == "--version") {
-      version = true;
-    } else if (word == "--keys" && !spec) {
-      keys = true;
-    } else if (spec && spec->takes(word)) {
-      parsed.arguments.options.emplace(word);
-    } else {
-      return usageError(spec, "unknown option '" + std::string(word) + "'");
-    }
-  }
-  if (help) parsed.action = ParsedCommandLine::Action::Help;
-  if (version && !help) parsed.action = ParsedCommandLine::Action::Version;
-  if (help || version) return parsed;
-  if (keys) {
-    if (!parsed.arguments.operands.empty())
-      return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
-                                     "' (usage: kasso --keys)");
-    parsed.action = ParsedCommandLine::Action::Keys;
-    return parsed;
-  }
-  const std::size_t fewest = spec ? spec->minOperands : 0, most = spec ? spec->maxOperands : 1;
-  const std::size_t count = parsed.arguments.operands.size();
-  if (count < fewest || count > most)
-    return usageError(spec, operandCountError(spec, parsed.arguments, most));
-  return parsed;
-}
-
+// The text of --help.
 std::string usageText() {
   std::string text =
       "Usage: kasso [FILE]\n"
@@ -125,11 +73,11 @@ std::string usageText() {
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
   std::size_t width = 0;
-  for (const CommandSpec& spec : kCommands) width = std::max(width, synopsis(spec).size());
-  for (const CommandSpec& spec : kCommands) {
-    const std::string line = synopsis(spec);
+  for (const CommandEntry& entry : kCommands) width = std::max(width, synopsis(entry).size());
+  for (const CommandEntry& entry : kCommands) {
+    const std::string line = synopsis(entry);
     text +=
-        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(spec.summary) + "\n";
+        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(entry.summary) + "\n";
   }
   text +=
       "\n"
@@ -143,6 +91,59 @@ std::string usageText() {
       "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
       "2 for a usage error.\n";
   return text;
+}
+
+}  // namespace
+
+bool CommandEntry::takes(std::string_view option) const {
+  return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+std::span<const CommandEntry> commandTable() {
+  return kCommands;
+}
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
+  ParsedCommandLine parsed;
+  const CommandEntry* entry = words.empty() ? nullptr : findCommand(words.front());
+  if (entry) {
+    parsed.action = ParsedCommandLine::Action::Command;
+    parsed.command = entry;
+    words = words.subspan(1);
+  }
+  bool optionsEnded = false, help = false, version = false, keys = false;
+  for (std::string_view word : words) {
+    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+      parsed.arguments.operands.emplace_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else if (word == "-h" || word == "--help") {
+      help = true;
+    } else if (word == "-V" || word == "--version") {
+      version = true;
+    } else if (word == "--keys" && !entry) {
+      keys = true;
+    } else if (entry && entry->takes(word)) {
+      parsed.arguments.options.emplace(word);
+    } else {
+      return usageError(entry, "unknown option '" + std::string(word) + "'");
+    }
+  }
+  if (help) parsed.action = ParsedCommandLine::Action::Help;
+  if (version && !help) parsed.action = ParsedCommandLine::Action::Version;
+  if (help || version) return parsed;
+  if (keys) {
+    if (!parsed.arguments.operands.empty())
+      return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
+                                     "' (usage: kasso --keys)");
+    parsed.action = ParsedCommandLine::Action::Keys;
+    return parsed;
+  }
+  const std::size_t fewest = entry ? entry->minOperands : 0, most = entry ? entry->maxOperands : 1;
+  const std::size_t count = parsed.arguments.operands.size();
+  if (count < fewest || count > most)
+    return usageError(entry, operandCountError(entry, parsed.arguments, most));
+  return parsed;
 }
 
 int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,

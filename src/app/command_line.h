@@ -14,7 +14,7 @@ namespace kasso {
 using CommandFunction = int (*)(const CommandArguments&, CommandPorts&);
 
 /// One word of the dispatch table, with what the parser checks and the help shows.
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
   std::size_t minOperands;
@@ -27,21 +27,18 @@ struct CommandSpec {
 };
 
 /// Every command, in the order the help lists them.
-std::span<const CommandSpec> commandTable();
+std::span<const CommandEntry> commandTable();
 
 /// What the words after the program's name ask for.
 struct ParsedCommandLine {
   enum class Action { Menu, Help, Version, Keys, Command, UsageError };
   Action action = Action::Menu;
-  const CommandSpec* command = nullptr;  ///< for Command, and for a UsageError inside one
-  CommandArguments arguments;            ///< for Menu: the catalogue as its one operand
-  std::string error;                     ///< for UsageError: what is wrong, one line
+  const CommandEntry* command = nullptr;  ///< for Command, and for a UsageError inside one
+  CommandArguments arguments;             ///< for Menu: the catalogue as its one operand
+  std::string error;                      ///< for UsageError: what is wrong, one line
 };
 
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> words);
-
-/// The text of --help.
-std::string usageText();
 
 /// The menu program on a catalogue file (a code page 437 name); returns the exit status.
 using MenuProgram = std::function<int(const std::string& catalogueFile)>;
