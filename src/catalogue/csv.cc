@@ -132,18 +132,18 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-std::string hexCode(unsigned char byte) {
+}  // namespace
+
+std::string hexByte(unsigned char byte) {
   static constexpr std::string_view kDigits = "0123456789ABCDEF";
   return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
 }
-
-}  // namespace
 
 std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   for (char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
     if (code == '\r' || code == '\n') return "holds a line end";
-    if (code < 0x20 || code == 0x7F) return "holds the control character " + hexCode(code);
+    if (code < 0x20 || code == 0x7F) return "holds the control character " + hexByte(code);
   }
   if (utf8) {
     Cp437Text converted = utf8ToCp437(bytes);

@@ -23,6 +23,9 @@ struct LineProblem {
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
 
+/// A byte as the messages name it: "0x15".
+std::string hexByte(unsigned char byte);
+
 /// Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
 /// catalogue, or "" when they can; the text in code page 437 goes to `text`.
 std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/csv.h"
 #include "console/cp437.h"
 #include "console/failure.h"
 
@@ -30,12 +31,6 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
     {failure::kPathFileAccess, "access denied"},
     {failure::kPathNotFound, "no such directory"},
 }};
-
-// "0x15"
-std::string hexByte(unsigned char code) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[code >> 4] + kDigits[code & 15];
-}
 
 }  // namespace
 
