@@ -48,6 +48,12 @@ int failureNumber(int error, FileStep step) {
   }
 }
 
+// Whether the directory part of a name exists and is a directory.
+bool directoryExists(const std::string& name) {
+  struct stat status {};
+  return ::stat(directoryOf(name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 FileFailure failureForErrno(int error, FileStep step) {
@@ -56,11 +62,6 @@ FileFailure failureForErrno(int error, FileStep step) {
 
 FileFailure missingFileFailure(const std::string& name) {
   return FileFailure{directoryExists(name) ? failure::kFileNotFound : failure::kPathNotFound};
-}
-
-bool directoryExists(const std::string& name) {
-  struct stat status {};
-  return ::stat(directoryOf(name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string directoryOf(const std::string& name) {

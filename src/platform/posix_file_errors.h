@@ -21,9 +21,6 @@ FileFailure failureForErrno(int error, FileStep step);
 /// A name that does not exist: 76 when its directory is missing too, else 53.
 FileFailure missingFileFailure(const std::string& name);
 
-/// Whether the directory part of a name exists and is a directory.
-bool directoryExists(const std::string& name);
-
 /// The directory part of a name: "." for a bare name, "/" for a name directly under the root.
 std::string directoryOf(const std::string& name);
 
