@@ -40,6 +40,33 @@ ssize_t writeHoldingSigpipe(int fd, std::string_view bytes) {
   return written;
 }
 
+// Starts `/bin/sh -c command` reading `input` and writing `output` (standard output and error);
+// 0, or posix_spawn's error number. The command gets no terminal (a session of its own): it can
+// neither read kasso's keys nor write over its screen, and a question it would ask there fails
+// instead of hanging. It starts with the signals as a shell starts them.
+int spawnShell(std::string& command, int input, int output, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  char shell[] = "/bin/sh", option[] = "-c";
+  char* argv[] = {shell, option, command.data(), nullptr};
+  const int error = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -69,29 +96,8 @@ void CommandPrinter::start() {
     ::close(in[1]);
     fail(failure::kDeviceUnavailable, "pipe", error);
   }
-  // The command gets no terminal (a session of its own): it can neither read kasso's keys nor
-  // write over its screen, and a question it would ask there fails instead of hanging. It
-  // starts with the signals as a shell starts them.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-  char shell[] = "/bin/sh", option[] = "-c";
-  char* argv[] = {shell, option, command_.data(), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int error = spawnShell(command_, in[0], out[1], pid);
   ::close(in[0]);
   ::close(out[1]);
   input_ = in[1];
