@@ -170,6 +170,15 @@ class Checker {
                fromCp437(kByteOrderMark) + "\"");
       at = kByteOrderMark.size();
     }
+    checkUtf8(at);
+    if (data_.size() + 1 < bytes_.size())
+      note(data_.size(), "a Ctrl-Z ends the file for the reader here: the " +
+                             counted(bytes_.size() - data_.size() - 1, "byte") + " after it " +
+                             (bytes_.size() - data_.size() == 2 ? "is" : "are") + " never read");
+  }
+
+  // The first UTF-8 sequence of each line from offset at on.
+  void checkUtf8(std::size_t at) {
     std::size_t lastUtf8Line = 0;
     while (at < data_.size()) {
       const std::size_t start = at;
@@ -189,10 +198,6 @@ class Checker {
                       "): the file is probably not code page 437, and kasso shows " +
                       quotedText(sequence));
     }
-    if (data_.size() + 1 < bytes_.size())
-      note(data_.size(), "a Ctrl-Z ends the file for the reader here: the " +
-                             counted(bytes_.size() - data_.size() - 1, "byte") + " after it " +
-                             (bytes_.size() - data_.size() == 2 ? "is" : "are") + " never read");
   }
 
   void checkLines() {
@@ -255,15 +260,20 @@ class Checker {
       }
       ++films_;
       checkWidths(record);
-      const std::string& number = record[3].value;
-      if (number.empty()) continue;
-      const auto [first, added] = numbers.emplace(number, lineOf(record[3].start));
-      if (!added)
-        note(record[3].start, "the number " + quotedText(number) +
-                                  " is also the number of the film on line " +
-                                  std::to_string(first->second) + ": n finds only that one");
+      checkNumber(record, numbers);
     }
     if (failedAt_) noteFailedLoad();
+  }
+
+  // A film's number that an earlier film has already; `numbers` maps each number to its line.
+  void checkNumber(const Record& record, std::map<std::string, std::size_t>& numbers) {
+    const std::string& number = record[3].value;
+    if (number.empty()) return;
+    const auto [first, added] = numbers.emplace(number, lineOf(record[3].start));
+    if (!added)
+      note(record[3].start, "the number " + quotedText(number) +
+                                " is also the number of the film on line " +
+                                std::to_string(first->second) + ": n finds only that one");
   }
 
   void checkWidths(const Record& record) {
