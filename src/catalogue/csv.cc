@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
@@ -132,13 +133,8 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-std::string hexByte(unsigned char byte) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
-
+// Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
+// catalogue, or "" when they can; the text in code page 437 goes to `text`.
 std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   for (char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
@@ -165,6 +161,13 @@ std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
   return "";
 }
 
+}  // namespace
+
+std::string hexByte(unsigned char byte) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
 std::string titleProblem(std::string_view title) {
   // Blanks alone are no title, as the menu's field input takes them.
   if (title.find_first_not_of(' ') == std::string_view::npos) return "the title is empty";
@@ -172,26 +175,35 @@ std::string titleProblem(std::string_view title) {
   return "";
 }
 
+std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool utf8,
+                                       FilmRow& film) {
+  const std::array<std::string*, 4> texts = {&film.title, &film.minutes, &film.realTime,
+                                             &film.number};
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < fields.size() && i < texts.size(); ++i) {
+    const std::string problem = fieldProblem(fields[i], utf8, *texts[i]);
+    if (!problem.empty()) problems.push_back("the " + std::string(kFieldNames[i]) + " " + problem);
+  }
+  return problems;
+}
+
 namespace {
 
 // The film of one record, or problems.
 FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {
-  std::array<std::string, 4> texts;
-  for (std::size_t i = 0; i < record.fields.size(); ++i) {
-    if (i >= texts.size()) {
-      if (record.fields[i].empty()) continue;
-      problems.push_back({record.line, std::to_string(record.fields.size()) +
-                                           " fields; a film has 4 (title, minutes, real time, "
-                                           "number)"});
-      break;
-    }
-    const std::string problem = fieldProblem(record.fields[i], utf8, texts[i]);
-    if (!problem.empty())
-      problems.push_back({record.line, "the " + std::string(kFieldNames[i]) + " " + problem});
-  }
-  if (const std::string problem = titleProblem(record.fields[0]); !problem.empty())
+  FilmRow film;
+  for (std::string& problem : fieldProblems(record.fields, utf8, film))
+    problems.push_back({record.line, std::move(problem)});
+  const std::vector<std::string>& fields = record.fields;
+  if (fields.size() > kFieldNames.size() &&
+      std::any_of(fields.begin() + kFieldNames.size(), fields.end(),
+                  [](const std::string& field) { return !field.empty(); }))
+    problems.push_back({record.line, std::to_string(fields.size()) +
+                                         " fields; a film has 4 (title, minutes, real time, "
+                                         "number)"});
+  if (const std::string problem = titleProblem(fields[0]); !problem.empty())
     problems.push_back({record.line, problem});
-  return {texts[0], texts[1], texts[2], texts[3]};
+  return film;
 }
 
 }  // namespace

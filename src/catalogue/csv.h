@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,11 @@ struct LineProblem {
 /// A byte as the messages name it: "0x15".
 std::string hexByte(unsigned char byte);
 
-/// Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
-/// catalogue, or "" when they can; the text in code page 437 goes to `text`.
-std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text);
+/// Why the first four fields (title, minutes, real time, number; their bytes UTF-8 when utf8,
+/// else code page 437) cannot become the texts of a film: one message a field that cannot, "the
+/// minutes holds a line end". The texts in code page 437 go to `film`; a missing field is empty.
+std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool utf8,
+                                       FilmRow& film);
 
 /// Why a title cannot be a film's, or "" when it can: it is empty or blanks alone, or the end
 /// marker "zz". The same for the bytes as typed and in code page 437.

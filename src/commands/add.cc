@@ -9,24 +9,15 @@
 namespace kasso {
 namespace {
 
-constexpr std::array<std::string_view, 4> kFieldNames = {"title", "minutes", "real time", "number"};
-
 // The film the four operands describe, or nothing after saying on err why it cannot be one.
 std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& err) {
-  std::array<std::string, 4> texts;
-  bool refused = false;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string problem = fieldProblem(arguments.operands[i], true, texts[i]);
-    if (problem.empty()) continue;
-    err << "kasso add: the " << kFieldNames[i] << " " << problem << "\n";
-    refused = true;
-  }
-  if (const std::string problem = titleProblem(arguments.operands[0]); !problem.empty()) {
-    err << "kasso add: " << problem << "\n";
-    refused = true;
-  }
-  if (refused) return std::nullopt;
-  return FilmRow{texts[0], texts[1], texts[2], texts[3]};
+  FilmRow film;
+  std::vector<std::string> problems = fieldProblems(arguments.operands, true, film);
+  if (std::string problem = titleProblem(arguments.operands[0]); !problem.empty())
+    problems.push_back(std::move(problem));
+  for (const std::string& problem : problems) err << "kasso add: " << problem << "\n";
+  if (!problems.empty()) return std::nullopt;
+  return film;
 }
 
 // "Brazil" and "Dune" share number 7: says so, when another film has the new one's number.
