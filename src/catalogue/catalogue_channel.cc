@@ -10,7 +10,6 @@
 namespace kasso {
 namespace {
 
-constexpr int kCtrlZ = 0x1A;
 constexpr std::string_view kLoad = "loadCatalogue";
 constexpr std::string_view kSave = kSaveOperation;
 

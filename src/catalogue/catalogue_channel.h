@@ -9,6 +9,9 @@
 
 namespace kasso {
 
+/// The byte that ends a catalogue file for the reader: it and whatever follows are never read.
+inline constexpr char kCtrlZ = '\x1A';
+
 /// Where every failure of a save is raised (Failure::where).
 inline constexpr std::string_view kSaveOperation = "saveCatalogue";
 

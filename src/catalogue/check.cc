@@ -14,9 +14,6 @@
 namespace kasso {
 namespace {
 
-constexpr char kCtrlZ = '\x1A';
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The one file being checked, for the catalogue's reader.
 class OneFile : public FileSystem {
  public:

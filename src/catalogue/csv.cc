@@ -11,7 +11,6 @@
 namespace kasso {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLongestField = 255;
 constexpr std::array<std::string_view, 4> kFieldNames = {"title", "minutes", "real time", "number"};
 
@@ -148,7 +147,7 @@ std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
       return "holds " + describeCodePoint(*converted.missing) + ", which code page 437 lacks";
     text = std::move(converted.bytes);
     // The glyph of Ctrl-Z stands for the byte that ends a catalogue file.
-    if (text.find('\x1A') != std::string::npos)
+    if (text.find(kCtrlZ) != std::string::npos)
       return "holds → (code 0x1A), which would end the catalogue file there";
   } else {
     text = std::string(bytes);

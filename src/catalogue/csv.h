@@ -10,6 +10,9 @@
 
 namespace kasso {
 
+/// What UTF-8 text may begin with: the byte order mark U+FEFF.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// One field as a CSV line holds it: quoted (quotes inside doubled) where it holds a comma, a
 /// double quote or a line end, or begins or ends with a blank; else as it is.
 std::string csvField(std::string_view text);
