@@ -272,6 +272,18 @@ void add(Key key, std::vector<KeyEvent>& keys) {
 
 }  // namespace
 
+std::uint8_t functionKeyScanCode(int number, int modifier) {
+  return functionScanCode(number, modifiersOf(modifier));
+}
+
+std::uint8_t cursorKeyScanCode(std::uint8_t plain, int modifier) {
+  for (std::size_t i = 0; i < kNavigation.size(); ++i) {
+    if (kNavigation[i].plain == plain)
+      return navigationScanCode(static_cast<Named>(i), modifiersOf(modifier));
+  }
+  return 0;
+}
+
 KeyDecoder::KeyDecoder(const std::vector<KeySequence>& described) {
   for (const KeySequence& sequence : described) described_[sequence.bytes] = sequence.scanCode;
 }

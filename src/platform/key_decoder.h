@@ -60,6 +60,14 @@ class KeyDecoder {
   int utf8Missing_ = 0;
 };
 
+/// The PC's scan code of F1-F12 (by number) with xterm's modifier parameter (1 + 1 Shift, 2 Alt,
+/// 4 Ctrl); 0 for another number.
+std::uint8_t functionKeyScanCode(int number, int modifier);
+
+/// The PC's scan code of a key of the cursor block (by its scan code alone) with xterm's
+/// modifier parameter; 0 where the PC reports no such key (Alt with any, Ctrl with some).
+std::uint8_t cursorKeyScanCode(std::uint8_t plain, int modifier);
+
 /// Decodes a whole byte string as if nothing followed it (a final ESC is Esc).
 std::vector<KeyEvent> decodeKeys(std::string_view bytes,
                                  const std::vector<KeySequence>& described = {});

@@ -27,25 +27,19 @@ constexpr std::array<Capability, 23> kCapabilities = {{
     {"kIC", scan::kIns},     {"kDC", scan::kDel},
 }};
 
-struct ModifiedKey {
-  std::string_view name;  ///< of the capability without its modifier digit
-  std::uint8_t plain;
-  std::uint8_t ctrl;  ///< 0: Ctrl with this key is not reported
-};
-
-// The extended capabilities of xterm-like descriptions, "kLFT5" for Ctrl+Left: the digit is
-// xterm's modifier parameter.
-constexpr std::array<ModifiedKey, 10> kModifiedKeys = {{
-    {"kUP", scan::kUp, 0},
-    {"kDN", scan::kDown, 0},
-    {"kLFT", scan::kLeft, scan::kCtrlLeft},
-    {"kRIT", scan::kRight, scan::kCtrlRight},
-    {"kHOM", scan::kHome, scan::kCtrlHome},
-    {"kEND", scan::kEnd, scan::kCtrlEnd},
-    {"kPRV", scan::kPgUp, scan::kCtrlPgUp},
-    {"kNXT", scan::kPgDn, scan::kCtrlPgDn},
-    {"kIC", scan::kIns, 0},
-    {"kDC", scan::kDel, 0},
+// The extended capabilities of xterm-like descriptions, "kLFT5" for Ctrl+Left: the name
+// without its digit, which is xterm's modifier parameter.
+constexpr std::array<Capability, 10> kModifiedKeys = {{
+    {"kUP", scan::kUp},
+    {"kDN", scan::kDown},
+    {"kLFT", scan::kLeft},
+    {"kRIT", scan::kRight},
+    {"kHOM", scan::kHome},
+    {"kEND", scan::kEnd},
+    {"kPRV", scan::kPgUp},
+    {"kNXT", scan::kPgDn},
+    {"kIC", scan::kIns},
+    {"kDC", scan::kDel},
 }};
 
 // The string capability, or empty when the description has none.
@@ -65,22 +59,15 @@ void addKey(std::string_view name, std::uint8_t scanCode, TerminalKeys& keys) {
 // F1-F12 only: what the numbers past 12 mean differs between the families (xterm counts
 // twelve keys a modifier, the rxvt family ten), and the built-in table reads both.
 void addFunctionKeys(TerminalKeys& keys) {
-  for (int number = 1; number <= 12; ++number) {
-    auto scanCode =
-        static_cast<std::uint8_t>(number <= 10 ? scan::kF1 + number - 1 : scan::kF11 + number - 11);
-    addKey("kf" + std::to_string(number), scanCode, keys);
-  }
+  for (int number = 1; number <= 12; ++number)
+    addKey("kf" + std::to_string(number), functionKeyScanCode(number, 1), keys);
 }
 
-// Modifier digits 2-7: Shift, Alt, Shift+Alt, Ctrl, Ctrl+Shift, Ctrl+Alt. The PC reports no
-// cursor key with Alt; Ctrl wins over Shift.
+// Modifier digits 2-7: Shift, Alt, Shift+Alt, Ctrl, Ctrl+Shift, Ctrl+Alt.
 void addModifiedKeys(TerminalKeys& keys) {
-  for (const ModifiedKey& key : kModifiedKeys) {
-    for (char digit = '2'; digit <= '7'; ++digit) {
-      int bits = digit - '1';
-      std::uint8_t scanCode = (bits & 2) != 0 ? 0 : (bits & 4) != 0 ? key.ctrl : key.plain;
-      addKey(std::string(key.name) + digit, scanCode, keys);
-    }
+  for (const Capability& key : kModifiedKeys) {
+    for (char digit = '2'; digit <= '7'; ++digit)
+      addKey(std::string(key.name) + digit, cursorKeyScanCode(key.scanCode, digit - '0'), keys);
   }
 }
 
