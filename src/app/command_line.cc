@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/add.h"
 #include "commands/check.h"
@@ -61,6 +62,25 @@ std::string operandCountError(const CommandEntry* entry, const CommandArguments&
   if (arguments.operands.size() > most)
     return "unexpected argument '" + arguments.operands[most] + "' (usage: " + usage + ")";
   return "missing argument (usage: " + usage + ")";
+}
+
+// --keys, which takes no operand: a usage error with one.
+ParsedCommandLine keysAlone(ParsedCommandLine parsed) {
+  if (!parsed.arguments.operands.empty())
+    return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
+                                   "' (usage: kasso --keys)");
+  parsed.action = ParsedCommandLine::Action::Keys;
+  return parsed;
+}
+
+// A command or the menu (one catalogue at most); a usage error with fewer or more operands.
+ParsedCommandLine withOperandCount(ParsedCommandLine parsed) {
+  const CommandEntry* entry = parsed.command;
+  const std::size_t fewest = entry ? entry->minOperands : 0, most = entry ? entry->maxOperands : 1;
+  const std::size_t count = parsed.arguments.operands.size();
+  if (count < fewest || count > most)
+    return usageError(entry, operandCountError(entry, parsed.arguments, most));
+  return parsed;
 }
 
 // The text of --help.
@@ -132,18 +152,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
   if (help) parsed.action = ParsedCommandLine::Action::Help;
   if (version && !help) parsed.action = ParsedCommandLine::Action::Version;
   if (help || version) return parsed;
-  if (keys) {
-    if (!parsed.arguments.operands.empty())
-      return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
-                                     "' (usage: kasso --keys)");
-    parsed.action = ParsedCommandLine::Action::Keys;
-    return parsed;
-  }
-  const std::size_t fewest = entry ? entry->minOperands : 0, most = entry ? entry->maxOperands : 1;
-  const std::size_t count = parsed.arguments.operands.size();
-  if (count < fewest || count > most)
-    return usageError(entry, operandCountError(entry, parsed.arguments, most));
-  return parsed;
+  return keys ? keysAlone(std::move(parsed)) : withOperandCount(std::move(parsed));
 }
 
 int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
