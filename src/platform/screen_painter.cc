@@ -273,8 +273,8 @@ std::string ScreenPainter::handBack() {
 }
 
 std::string ScreenPainter::notice(std::string_view text) {
-  // White on black like the screens, the cleared cells around the text as well.
-  std::string out = attributeSequence(0x07);
+  // The cleared cells around the text as well.
+  std::string out = attributeSequence(kClearAttribute);
   out += kHideCursor;
   out += kAutowrapOff;
   out += kClear;
