@@ -36,7 +36,7 @@ TEST(CheckCommand, AFileThatCannotBeReadIsNamed) {
   testing::FakeCommandPorts fake;
   CommandArguments arguments;
   EXPECT_EQ(runCheck(arguments, fake.ports), 1);
-  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file\n");
+  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file, or not a regular file\n");
   EXPECT_EQ(fake.out.str(), "");
 }
 

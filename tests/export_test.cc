@@ -42,7 +42,7 @@ TEST(Export, NamesTheFileAndWritesNothingWhenTheLoadFails) {
     std::string message;
   };
   const Case cases[] = {
-      {"", "kasso: films.dat: no such file\n"},
+      {"", "kasso: films.dat: no such file, or not a regular file\n"},
       {"a,1,2,3\r\nb,1\r\n", "kasso: films.dat: input past end of file"},
       {testing::catalogueRecords(201), "kasso: films.dat: more than 200 records"},
   };

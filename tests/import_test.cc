@@ -42,6 +42,18 @@ TEST(Import, ARefusedCsvWritesNothingAndNamesEachLine) {
             "films.csv:3: the title \"zz\" would end the list of films\n");
 }
 
+TEST(Import, NamesANameThatCannotBeReplacedInsteadOfAskingForForce) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["films.csv"] = "neu,1\n";
+  fake.files.refused["adir"] = failure::kPathFileAccess;  // as a directory is
+  for (bool force : {false, true}) {
+    fake.err.str("");
+    EXPECT_EQ(import(fake, {"films.csv", "adir"}, force), 1);
+    EXPECT_EQ(fake.err.str(), "kasso: adir: access denied\n");
+  }
+  EXPECT_TRUE(fake.files.saved.empty());
+}
+
 TEST(Import, ReplacesAnExistingCatalogueOnlyWithForce) {
   testing::FakeCommandPorts fake;
   fake.files.files["films.csv"] = "neu,1\n";
@@ -56,7 +68,7 @@ TEST(Import, ReplacesAnExistingCatalogueOnlyWithForce) {
 TEST(Import, SaysWhyAFileCannotBeReadOrWritten) {
   testing::FakeCommandPorts fake;
   EXPECT_EQ(import(fake, {"missing.csv"}), 1);
-  EXPECT_EQ(fake.err.str(), "kasso: missing.csv: no such file\n");
+  EXPECT_EQ(fake.err.str(), "kasso: missing.csv: no such file, or not a regular file\n");
 
   testing::FakeCommandPorts full;
   full.files.files["films.csv"] = "neu,1\n";

@@ -59,7 +59,7 @@ TEST(PrintCommand, AFileThatCannotBeLoadedPrintsNothing) {
   testing::FakeCommandPorts fake;
   EXPECT_EQ(print(fake), 1);
   EXPECT_EQ(fake.out.str(), "");
-  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file\n");
+  EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file, or not a regular file\n");
 }
 
 }  // namespace

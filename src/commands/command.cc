@@ -18,7 +18,7 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
     {failure::kDeviceFault, "printer write fault"},
     {failure::kOutOfPaper, "out of paper"},
     {failure::kBadFileName, "empty file name"},
-    {failure::kFileNotFound, "no such file"},
+    {failure::kFileNotFound, "no such file, or not a regular file"},  // FIFOs and devices too
     {failure::kDeviceIoError, "device input/output error"},
     {failure::kDiskFull, "disk full"},
     {failure::kInputPastEnd, "input past end of file (the last record has fewer than 4 fields)"},

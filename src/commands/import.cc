@@ -8,10 +8,14 @@
 namespace kasso {
 namespace {
 
-bool exists(FileSystem& files, const std::string& name) {
+// Why the catalogue must not be written, or "" when it may: a file is there and --force was
+// not given, or the name is one the program can neither read nor replace (a directory).
+std::string targetProblem(FileSystem& files, const std::string& name, bool force) {
   const Opened<InputFile> opened = files.openForReading(name);
-  return opened.file || (opened.failure.number() != failure::kFileNotFound &&
-                         opened.failure.number() != failure::kPathNotFound);
+  if (opened.file) return force ? "" : "the file exists; --force replaces it";
+  const int number = opened.failure.number();
+  if (number == failure::kFileNotFound || number == failure::kPathNotFound) return "";
+  return failureText(number);
 }
 
 // The films, in this order, as a table the catalogue file takes.
@@ -36,8 +40,9 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   for (const LineProblem& problem : imported.problems)
     ports.err << csvGiven << ":" << problem.line << ": " << problem.message << "\n";
   if (!imported.problems.empty()) return exit_status::kRefused;
-  if (!arguments.has("--force") && exists(ports.files, *name)) {
-    ports.err << "kasso: " << given << ": the file exists; --force replaces it\n";
+  if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
+      !problem.empty()) {
+    ports.err << "kasso: " << given << ": " << problem << "\n";
     return exit_status::kRefused;
   }
   return saveForCommand(given, *name, tableOf(imported.films), ports) ? exit_status::kDone
