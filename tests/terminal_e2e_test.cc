@@ -111,6 +111,18 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
 
+TEST(TerminalEndToEnd, EndingInATooSmallWindowLeavesNoNoticeBehind) {
+  for (const char* key : {"q", "M-x"}) {
+    TmuxSession kasso(onTheDemoCatalogue());
+    ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+    kasso.resize(20, 70);
+    ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25"));
+    kasso.sendKeys(key);
+    EXPECT_EQ(kasso.waitForExit(), 0) << key;
+    EXPECT_EQ(kasso.capture().find("kasso needs"), std::string::npos) << kasso.capture();
+  }
+}
+
 // A signal from outside ends the run at once and gives the shell its terminal back: its modes,
 // the cursor, the colours and autowrap. A crash signal ends it the same way, by the signal.
 class Signal : public ::testing::TestWithParam<int> {};

@@ -28,14 +28,15 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kMessages = {{
     {failure::kPathNotFound, "Pfad nicht gefunden"},
 }};
 
-}  // namespace
-
+// The German message of a failure number, in code page 437.
 std::string failureMessage(int number) {
   for (const auto& [known, text] : kMessages) {
     if (known == number) return toCp437(text);
   }
   return "Fehler " + std::to_string(number);
 }
+
+}  // namespace
 
 std::string Failure::message() const {
   return failureMessage(number);

@@ -33,9 +33,6 @@ inline constexpr int kPathFileAccess = 75;  ///< access to the file denied
 inline constexpr int kPathNotFound = 76;
 }  // namespace failure
 
-/// The German message of a failure number, in code page 437.
-std::string failureMessage(int number);
-
 [[noreturn]] void raiseFailure(int number, std::string_view where);
 
 /// Ctrl+Break or Ctrl+C in a field: ends the program at once, without saving. Not a failure.

@@ -17,7 +17,6 @@ struct KeyEvent {
   static constexpr KeyEvent extended(std::uint8_t scan) { return {Kind::Extended, scan}; }
   static constexpr KeyEvent breakKey() { return {Kind::Break, 0}; }
   bool isCharacter(std::uint8_t c) const { return kind == Kind::Character && code == c; }
-  bool isExtended(std::uint8_t scan) const { return kind == Kind::Extended && code == scan; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -98,7 +98,13 @@ void Terminal::leave(Exit exit) {
   present();
   int row = Screen::kRows;
   int column = 1;
-  if (exit == Exit::AtCursor) {
+  if (!fits_) {
+    // The last screen cannot show in a window this small: the notice goes rather than stay
+    // under the shell's prompt, which starts at the top of the cleared window.
+    send(ScreenPainter::notice(""));
+    row = 1;
+    exit = Exit::AtCursor;
+  } else if (exit == Exit::AtCursor) {
     row = screen_.cursorRow();
     column = std::min(screen_.cursorColumn(), Screen::kColumns);
   }

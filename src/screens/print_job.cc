@@ -76,8 +76,9 @@ void showWaitMessage(Screen& screen) {
   drawRule(screen, 5, 9, 63);
 }
 
-}  // namespace
-
+// One print run of the films, without the screen: the width set to 100, the pages numbered on
+// from `state.pageNumber`, the run finished at the end. Sends nothing and changes no state for
+// an empty table.
 void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& state) {
   printer.setPrinterWidth(kPrintedLineWidth);
   if (atEnd(table, 0)) return;
@@ -89,6 +90,8 @@ void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& st
   }
   printer.finishRun();
 }
+
+}  // namespace
 
 ScreenId PrintJob(Context& ctx) {
   ctx.screen.clearScreen();

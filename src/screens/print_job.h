@@ -20,9 +20,4 @@ inline constexpr int kNumberWidth =
 /// Sends nothing for an empty table; returns to the main menu.
 ScreenId PrintJob(Context& ctx);
 
-/// One print run of the films on any printer, without the screen: the width set to 100, the
-/// pages numbered on from `state.pageNumber`, the run finished at the end. Sends nothing and
-/// changes no state for an empty table.
-void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& state);
-
 }  // namespace kasso
