@@ -2,12 +2,15 @@
 
 #include "catalogue/title_match.h"
 #include "console/cp437.h"
+#include "screens/list_screen.h"
 
 namespace kasso {
 namespace {
 
 // The widths of the list screen's title, minutes and real time columns.
-constexpr std::size_t kTitleColumns = 41, kMinutesColumns = 11, kRealTimeColumns = 15;
+constexpr std::size_t kTitleColumns = kListMinutesColumn - kListTitleColumn;
+constexpr std::size_t kMinutesColumns = kListRealTimeColumn - kListMinutesColumn;
+constexpr std::size_t kRealTimeColumns = kListNumberColumn - kListRealTimeColumn;
 
 // A code page 437 text padded to its column; one blank after a text that fills it or more.
 std::string column(const std::string& text, std::size_t width) {

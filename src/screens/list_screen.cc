@@ -30,13 +30,13 @@ void drawHeading(Screen& screen) {
 // Each field goes through printLine at its own column, so a long field either runs on under
 // the later ones or is moved to the row below by the fit rule.
 void drawRow(Screen& screen, int row, const FilmRow& film) {
-  screen.locate(row, 4);
+  screen.locate(row, kListTitleColumn);
   screen.printLine(film.isEndMarker() ? "   " : film.title);
-  screen.locate(row, 45);
+  screen.locate(row, kListMinutesColumn);
   screen.printLine(film.minutes);
-  screen.locate(row, 56);
+  screen.locate(row, kListRealTimeColumn);
   screen.printLine(film.realTime);
-  screen.locate(row, 71);
+  screen.locate(row, kListNumberColumn);
   screen.printLine(film.number);
 }
 
