@@ -63,15 +63,6 @@ TEST(PainterEndToEnd, ATitleTypedIntoItsFieldCostsOneBytePerCharacter) {
   EXPECT_TRUE(kasso.waitForExit().has_value());
 }
 
-// Shrinking the window below 80x25 and growing it again makes the program paint everything
-// anew on a cleared terminal.
-::testing::AssertionResult repaintedWhole(TmuxSession& kasso, std::string_view shown) {
-  kasso.resize(25, 79);
-  if (auto notice = kasso.waitFor("kasso needs at least 80x25 cells"); !notice) return notice;
-  kasso.resize(25, 80);
-  return kasso.waitFor(shown);
-}
-
 TEST(PainterEndToEnd, ScreensPaintedPieceByPieceLookAsWhenPaintedWhole) {
   TmuxSession kasso(testing::onTheDemoCatalogue());
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
@@ -82,10 +73,8 @@ TEST(PainterEndToEnd, ScreensPaintedPieceByPieceLookAsWhenPaintedWhole) {
   kasso.sendKeys("Down");
   ASSERT_TRUE(kasso.waitFor("Überfall am Nordkap"));
   kasso.sendKeys("Up");
-  ASSERT_TRUE(kasso.waitFor("Die Nacht der Lichter"));
-  std::string page = kasso.appearance();
-  ASSERT_TRUE(repaintedWhole(kasso, "Die Nacht der Lichter"));
-  EXPECT_EQ(kasso.appearance(), page);
+  // Shrinking below 80x25 and growing again makes the program paint everything anew.
+  ASSERT_TRUE(testing::repaintsAfterShrinking(kasso, "Die Nacht der Lichter"));
 
   kasso.sendKeys("Escape");
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
@@ -98,10 +87,8 @@ TEST(PainterEndToEnd, ScreensPaintedPieceByPieceLookAsWhenPaintedWhole) {
   kasso.sendKeys("BSpace Home DC DC Right IC");
   kasso.sendText("xy");
   ASSERT_TRUE(kasso.waitFor("rxy dritte Ma"));
-  std::string field = kasso.appearance();
   const std::pair<int, int> cursor = kasso.cursor();
-  ASSERT_TRUE(repaintedWhole(kasso, "rxy dritte Ma"));
-  EXPECT_EQ(kasso.appearance(), field);
+  ASSERT_TRUE(testing::repaintsAfterShrinking(kasso, "rxy dritte Ma"));
   EXPECT_EQ(kasso.cursor(), cursor);
   kasso.sendKeys("C-c");
   EXPECT_TRUE(kasso.waitForExit().has_value());
