@@ -45,8 +45,7 @@ class Completion : public ::testing::Test {
     return sortedWords(testing::runShell(
         "cd " + shellQuote(directory_.path) + " && bash --norc --noprofile " +
         shellQuote(KASSO_SOURCE_DIR "/tests/support/completion_candidates.sh") + " " +
-        shellQuote(KASSO_SOURCE_DIR "/completion/kasso.bash") + " " + shellQuote(line) +
-        " 2>&1"));
+        shellQuote(KASSO_SOURCE_DIR "/completion/kasso.bash") + " " + shellQuote(line) + " 2>&1"));
   }
 
   // A program whose --help is the text (and which fails for anything else).

@@ -19,9 +19,19 @@ output=$("$prefix/bin/kasso" </dev/null 2>&1) || status=$?
 
 if command -v man >/dev/null; then
   rendered=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)
-  for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS"; do
+  for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
     grep -q "^$section" <<<"$rendered" || { echo "man page lacks $section"; exit 1; }
   done
   grep -q KASSO_PRINTER <<<"$rendered" || { echo "man page lacks KASSO_PRINTER"; exit 1; }
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/de/man1/kasso.1.gz" 2>/dev/null)
+  grep -q '^BEISPIELE' <<<"$rendered" || { echo "the German man page does not render"; exit 1; }
 fi
+gzip -t "$prefix/share/doc/kasso/NEWS.gz"
+
+# The installed completion, sourced into a bash, completes the installed kasso's commands.
+completion=$prefix/share/bash-completion/completions/kasso
+offered=$(bash --norc --noprofile -c 'source "$1" && COMP_WORDS=("$2" ex) COMP_CWORD=1 &&
+  COMP_LINE="$2 ex" COMP_POINT=${#COMP_LINE} && _kasso && echo "${COMPREPLY[*]}"' _ \
+  "$completion" "$prefix/bin/kasso")
+[ "$offered" = export ] || { echo "the installed completion offers '$offered' for ex"; exit 1; }
 echo "install ok"

@@ -30,21 +30,25 @@ findings=$(lintian --display-info "$deb" 2>"$scratch/lintian.err") ||
 root=$scratch/root
 dpkg -x "$deb" "$root"
 doc=$root/usr/share/doc/kasso
-for file in "$root/usr/share/man/man1/kasso.1.gz" "$doc/changelog.Debian.gz"; do
+for file in "$root"/usr/share/man/{,de/}man1/kasso.1.gz "$doc/changelog.Debian.gz" "$doc/NEWS.gz"; do
   gzip -t "$file" || fail "$file is not gzip"
 done
 head -n 1 "$doc/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format"
 cmp "$source_dir/README.md" "$doc/README.md"
 cmp "$source_dir/demo/kasso.dat" "$doc/examples/kasso.dat"
+cmp "$source_dir/completion/kasso.bash" "$root/usr/share/bash-completion/completions/kasso"
 
 status=0
 said=$("$root/usr/bin/kasso" --version 2>&1) || status=$?
 [ "$status" -eq 0 ] && [ "$said" = "kasso $version" ] ||
   fail "the unpacked kasso --version exited $status: $said"
 
-rendered=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/kasso.1.gz" 2>"$scratch/man.err")
-[ ! -s "$scratch/man.err" ] || fail "man: $(cat "$scratch/man.err")"
-grep -q '^NAME' <<<"$rendered" && grep -q '^ *kasso - ' <<<"$rendered" ||
-  fail "the manual page does not render:"$'\n'"$rendered"
+for page in man1:NAME de/man1:BEZEICHNUNG; do
+  heading=${page#*:} page=${page%:*}
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/$page/kasso.1.gz" 2>"$scratch/man.err")
+  [ ! -s "$scratch/man.err" ] || fail "man: $(cat "$scratch/man.err")"
+  grep -q "^$heading" <<<"$rendered" && grep -q '^ *kasso - ' <<<"$rendered" ||
+    fail "the manual page $page does not render:"$'\n'"$rendered"
+done
 echo "package ok: $deb"
