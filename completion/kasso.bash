@@ -84,9 +84,6 @@ _kasso_join_words() {
     fi
   done
   _kasso_cword=$((${#_kasso_words[@]} - 1))
-  # The cursor after a blank: a new, empty word.
-  ((COMP_CWORD >= ${#COMP_WORDS[@]})) && _kasso_words+=("") && ((_kasso_cword++))
-  return 0
 }
 
 # Adds the files whose names end in .$1 (in any case) and the directories.
