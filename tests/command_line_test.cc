@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "support/command_ports.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -131,6 +132,22 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   std::istringstream lines(fake.out.str());
   for (std::string line; std::getline(lines, line);)
     EXPECT_LT(line.size(), 80u) << "fits an 80-column terminal: " << line;
+}
+
+// A command in the table is one a user can read about: in the manual page's synopsis and
+// its list of commands, and in the README's examples.
+TEST(CommandLine, ManualPageAndReadmeNameEveryCommand) {
+  const std::string manual = testing::fileBytes(KASSO_SOURCE_DIR "/doc/kasso.1");
+  const std::string readme = testing::fileBytes(KASSO_SOURCE_DIR "/README.md");
+  const std::size_t commands = manual.find("\n.SH COMMANDS\n");
+  ASSERT_NE(commands, std::string::npos);
+  for (const CommandEntry& entry : commandTable()) {
+    const std::string name(entry.name);
+    EXPECT_LT(manual.find("\n.B kasso " + name + "\n"), commands) << name;
+    EXPECT_NE(manual.find("\n.TP\n.B " + name + "\n", commands), std::string::npos) << name;
+    EXPECT_NE(readme.find("\n    kasso " + name + " "), std::string::npos) << name;
+  }
+  EXPECT_NE(manual.find("\n.SH EXAMPLES\n"), std::string::npos);
 }
 
 // Like any other output, the help and the version fail when standard output cannot take them
