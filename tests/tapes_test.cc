@@ -36,30 +36,33 @@ TEST(Tapes, SumsEachRecordingFindsTheBestFitAndRefusesATimeItCannotRead) {
       {{},
        {},
        0,
-       "1: 1 film, 153 minutes\n3: 2 films, 92 minutes and 1 unknown\n7: 1 film, 132 minutes\n"
+       "1: 1 film, 153 minutes\n3: 2 films, 92 minutes and 1 of unknown length\n7: 1 film, 132 "
+       "minutes\n"
        "12: 2 films, 219 minutes\n",
        kUnknownDune},
       {{{"--length", "200"}},
        {},
        0,
-       "1: 1 film, 153 minutes, 47 left\n3: 2 films, 92 minutes and 1 unknown, 108 left\n"
+       "1: 1 film, 153 minutes, 47 left\n3: 2 films, 92 minutes and 1 of unknown length, 108 left\n"
        "7: 1 film, 132 minutes, 68 left\n12: 2 films, 219 minutes, 19 over\n",
        kUnknownDune},
       // The least room that holds the film first; 240 minutes when no length is given.
       {{{"--room", "1:44"}},
        {},
        0,
-       "7: 1 film, 132 minutes, 108 left\n3: 2 films, 92 minutes and 1 unknown, 148 left\n",
+       "7: 1 film, 132 minutes, 108 left\n3: 2 films, 92 minutes and 1 of unknown length, 148 "
+       "left\n",
        kUnknownDune},
       {{{"--room", "108"}},
        {{"KASSO_TAPE_LENGTH", "4:00"}},
        0,
-       "7: 1 film, 132 minutes, 108 left\n3: 2 films, 92 minutes and 1 unknown, 148 left\n",
+       "7: 1 film, 132 minutes, 108 left\n3: 2 films, 92 minutes and 1 of unknown length, 148 "
+       "left\n",
        kUnknownDune},
       {{{"--room", "109"}, {"--length", "4:00"}},
        {{"KASSO_TAPE_LENGTH", "10"}},
        0,
-       "3: 2 films, 92 minutes and 1 unknown, 148 left\n",
+       "3: 2 films, 92 minutes and 1 of unknown length, 148 left\n",
        kUnknownDune},
       {{{"--room", "149"}},
        {},
@@ -69,13 +72,14 @@ TEST(Tapes, SumsEachRecordingFindsTheBestFitAndRefusesATimeItCannotRead) {
       {{},
        {{"KASSO_TAPE_LENGTH", "219"}},
        0,
-       "1: 1 film, 153 minutes, 66 left\n3: 2 films, 92 minutes and 1 unknown, 127 left\n"
+       "1: 1 film, 153 minutes, 66 left\n3: 2 films, 92 minutes and 1 of unknown length, 127 left\n"
        "7: 1 film, 132 minutes, 87 left\n12: 2 films, 219 minutes, 0 left\n",
        kUnknownDune},
       {{},
        {{"KASSO_TAPE_LENGTH", ""}},
        0,
-       "1: 1 film, 153 minutes\n3: 2 films, 92 minutes and 1 unknown\n7: 1 film, 132 minutes\n"
+       "1: 1 film, 153 minutes\n3: 2 films, 92 minutes and 1 of unknown length\n7: 1 film, 132 "
+       "minutes\n"
        "12: 2 films, 219 minutes\n",
        kUnknownDune},
       // Refused before the catalogue is read.

@@ -28,7 +28,7 @@ std::string recordingLine(const Recording& recording, std::optional<std::int64_t
                      (recording.films == 1 ? " film, " : " films, ") +
                      std::to_string(recording.minutes) + " minutes";
   if (!recording.unknown.empty())
-    line += " and " + std::to_string(recording.unknown.size()) + " unknown";
+    line += " and " + std::to_string(recording.unknown.size()) + " of unknown length";
   if (length) {
     const std::int64_t left = *length - recording.minutes;
     line +=
