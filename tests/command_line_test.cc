@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "support/command_ports.h"
+#include "support/files.h"
 
 namespace kasso {
 namespace {
@@ -22,7 +24,8 @@ struct ParseCase {
   Action action;
   std::string_view command;  ///< "" for none
   std::vector<std::string> operands;
-  std::string_view error;  ///< part of the usage error
+  std::string_view error;                          ///< part of the usage error
+  std::map<std::string, std::string> values = {};  ///< of the options that take one
 };
 
 class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
@@ -37,6 +40,9 @@ TEST_P(CommandLineParse, GivesTheActionCommandAndOperands) {
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
   } else {
     EXPECT_EQ(parsed.arguments.operands, c.operands);
+    const auto& values = parsed.arguments.values;
+    const std::map<std::string, std::string> given(values.begin(), values.end());
+    EXPECT_EQ(given, c.values);
   }
 }
 
@@ -63,7 +69,57 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--keys", "a.dat"}, Action::UsageError, "", {}, "unexpected argument 'a.dat'"},
         ParseCase{{"export", "--keys"}, Action::UsageError, "export", {}, "unknown option"},
         // An option of one command is unknown to the others.
-        ParseCase{{"--force"}, Action::UsageError, "", {}, "unknown option '--force'"}));
+        ParseCase{{"--force"}, Action::UsageError, "", {}, "unknown option '--force'"},
+        ParseCase{{"export", "--room", "5"}, Action::UsageError, "export", {}, "unknown option"},
+        // Options with a value: the next word or after "=", anywhere; the last one counts.
+        ParseCase{{"tapes", "a.dat", "--room", "1:44"},
+                  Action::Command,
+                  "tapes",
+                  {"a.dat"},
+                  "",
+                  {{"--room", "1:44"}}},
+        ParseCase{{"tapes", "--length=180", "--room", "5", "--room", "-7"},
+                  Action::Command,
+                  "tapes",
+                  {},
+                  "",
+                  {{"--length", "180"}, {"--room", "-7"}}},
+        ParseCase{{"tapes", "--room"},
+                  Action::UsageError,
+                  "tapes",
+                  {},
+                  "kasso tapes: option '--room' needs a value (--room TIME)"},
+        ParseCase{{"import", "--force=yes", "x.csv"},
+                  Action::UsageError,
+                  "import",
+                  {},
+                  "option '--force' takes no value"},
+        ParseCase{{"tapes", "--room=", "--", "--length"},
+                  Action::Command,
+                  "tapes",
+                  {"--length"},
+                  "",
+                  {{"--room", ""}}},
+        // find --number N stands where TEXT would; the files after it are any number.
+        ParseCase{{"find", "a.dat", "--number", "31", "b.dat"},
+                  Action::Command,
+                  "find",
+                  {"a.dat", "b.dat"},
+                  "",
+                  {{"--number", "31"}}},
+        ParseCase{
+            {"find", "--number", "31"}, Action::Command, "find", {}, "", {{"--number", "31"}}},
+        ParseCase{{"find"}, Action::UsageError, "find", {}, "missing argument"},
+        ParseCase{{"remove", "--number", "3"},
+                  Action::UsageError,
+                  "remove",
+                  {},
+                  "missing argument (usage: kasso remove [--number N] TITLE [FILE])"},
+        ParseCase{{"remove", "Alien", "--number", "3", "a.dat", "b.dat"},
+                  Action::UsageError,
+                  "remove",
+                  {},
+                  "unexpected argument 'b.dat'"}));
 
 TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   testing::FakeCommandPorts fake;
@@ -76,6 +132,22 @@ TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   std::istringstream lines(fake.out.str());
   for (std::string line; std::getline(lines, line);)
     EXPECT_LT(line.size(), 80u) << "fits an 80-column terminal: " << line;
+}
+
+// A command in the table is one a user can read about: in the manual page's synopsis and
+// its list of commands, and in the README's examples.
+TEST(CommandLine, ManualPageAndReadmeNameEveryCommand) {
+  const std::string manual = testing::fileBytes(KASSO_SOURCE_DIR "/doc/kasso.1");
+  const std::string readme = testing::fileBytes(KASSO_SOURCE_DIR "/README.md");
+  const std::size_t commands = manual.find("\n.SH COMMANDS\n");
+  ASSERT_NE(commands, std::string::npos);
+  for (const CommandEntry& entry : commandTable()) {
+    const std::string name(entry.name);
+    EXPECT_LT(manual.find("\n.B kasso " + name + "\n"), commands) << name;
+    EXPECT_NE(manual.find("\n.TP\n.B " + name + "\n", commands), std::string::npos) << name;
+    EXPECT_NE(readme.find("\n    kasso " + name + " "), std::string::npos) << name;
+  }
+  EXPECT_NE(manual.find("\n.SH EXAMPLES\n"), std::string::npos);
 }
 
 // Like any other output, the help and the version fail when standard output cannot take them

@@ -1,4 +1,4 @@
-// kasso add and kasso find on the real binary, and the menu program's list after them.
+// kasso add, find, remove and tapes on the real binary, and the menu program's list after them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,40 @@ TEST(FindAddEndToEnd, AddedFilmsAreFoundAndListedAtTheirPlaces) {
             "   Überfall am Nordkap                      109        1:49           30");
   EXPECT_EQ(paneRow(page, 8),
             "   Überfall am Südkap                       95         1:35           41");
+  session.sendKeys("Escape");
+  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  session.sendKeys("M-x");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(CollectorEndToEnd, RoomOnATapeAFilmTakenOutAndTwoCataloguesSearched) {
+  const std::string kasso = shellQuote(KASSO_BINARY);
+  testing::TmuxSession session(testing::onTheDemoCatalogue(
+      "cp kasso.dat kinder.dat && " + kasso + " add 'Der Mann im Mond' 90 1:30 40 kinder.dat && " +
+      kasso + " tapes --room 1:44 | head -3 > room && " + kasso +
+      " remove 'Der Schatz im Moor' 2> removed && " + kasso + " find mann *.dat > found"));
+  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  // The fullest tapes that still hold 1:44 first, on tapes of 240 minutes.
+  EXPECT_EQ(testing::fileBytes(session.directory() + "/room"),
+            "5: 1 film, 118 minutes, 122 left\n"
+            "24: 1 film, 115 minutes, 125 left\n"
+            "1: 1 film, 112 minutes, 128 left\n");
+  EXPECT_EQ(testing::fileBytes(session.directory() + "/removed"),
+            "kasso remove: kasso.dat: removed \"Der Schatz im Moor\" (91, 1:31, number 22)\n");
+  EXPECT_EQ(testing::fileBytes(session.directory() + "/found"),
+            "kasso.dat: Der Fährmann                             83         1:23           4\n"
+            "kinder.dat: Der Fährmann                             83         1:23           4\n"
+            "kinder.dat: Der Mann im Mond                         90         1:30           40\n");
+
+  session.sendKeys("b");
+  ASSERT_TRUE(session.waitFor("Filmtitel:"));
+  const std::string page = session.capture();
+  // The films after it have moved up one row.
+  EXPECT_EQ(paneRow(page, 16),
+            "   Der Kommissar und die Möwe               105        1:45           9");
+  EXPECT_EQ(paneRow(page, 18),
+            "   Die Brücke von Altenau                   118        1:58           5");
+  EXPECT_EQ(page.find("Schatz"), std::string::npos) << page;
   session.sendKeys("Escape");
   ASSERT_TRUE(session.waitFor("Version 3.3"));
   session.sendKeys("M-x");

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "commands/add.h"
+#include "commands/film_columns.h"
 #include "commands/find.h"
 #include "console/cp437.h"
 #include "support/command_ports.h"
@@ -13,10 +15,11 @@
 namespace kasso {
 namespace {
 
-CommandArguments words(std::vector<std::string> operands, std::vector<std::string> options = {}) {
+CommandArguments words(std::vector<std::string> operands,
+                       std::optional<std::string> number = std::nullopt) {
   CommandArguments arguments;
   arguments.operands = std::move(operands);
-  arguments.options.insert(options.begin(), options.end());
+  if (number) arguments.values["--number"] = *number;
   return arguments;
 }
 
@@ -31,7 +34,7 @@ const std::string kCatalogue =
 TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
   struct Case {
     std::vector<std::string> operands;
-    std::vector<std::string> options;
+    std::optional<std::string> number;
     int status;
     std::vector<std::string> titles;  ///< the films listed, in order
   };
@@ -46,13 +49,15 @@ TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
        {"Der Fährmann", "Der dritte Mann", "ÄÖÜ und ß",
         "Ein sehr langer Titel der breiter ist als seine Spalte"}},
       {{"Der dritte Mann und mehr"}, {}, 1, {}},
-      {{"31"}, {"--number"}, 0, {"Der dritte Mann", "ÄÖÜ und ß"}},
-      {{"3"}, {"--number"}, 1, {}},  // a number matches whole
+      {{}, "31", 0, {"Der dritte Mann", "ÄÖÜ und ß"}},
+      {{}, "3", 1, {}},  // a number matches whole
+      {{"kasso.dat"}, "4", 0, {"Der Fährmann"}},
   };
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = toCp437(kCatalogue);
-    EXPECT_EQ(runFind(words(c.operands, c.options), fake.ports), c.status) << c.operands[0];
+    EXPECT_EQ(runFind(words(c.operands, c.number), fake.ports), c.status)
+        << c.number.value_or(c.operands.at(0));
     std::vector<std::string> lines;
     std::istringstream out(fake.out.str());
     for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -69,6 +74,49 @@ TEST(Find, AlignsColumnsLikeTheListAndKeepsAWideTitleWhole) {
   EXPECT_EQ(filmColumns({toCp437("Über") + std::string(40, 'x'), "1", "2", "3"}),
             "Über" + std::string(40, 'x') + " 1" + std::string(10, ' ') + "2" +
                 std::string(14, ' ') + "3\n");
+  // Texts that fill their columns exactly are followed at once by the next, as on the screen.
+  EXPECT_EQ(filmColumns({toCp437("Ä") + std::string(40, 't'), std::string(11, 'm'),
+                         std::string(15, 'r'), "7"}),
+            "Ä" + std::string(40, 't') + std::string(11, 'm') + std::string(15, 'r') + "7\n");
+}
+
+// Several catalogues are searched in turn, each line after its file's name, as grep does; a
+// file that cannot be read is named and the others are still searched.
+TEST(Find, SearchesEveryFileAndNamesTheFileOfEachLine) {
+  struct Case {
+    std::vector<std::string> operands;
+    std::optional<std::string> number;
+    int status;
+    std::string out;
+    std::string err;  ///< part of what it says
+  };
+  const std::string other = "Mannheim,1,0:01,31\r\n";
+  const std::string third = "Der Mann im Mond,90,1:30,5\r\n";
+  const Case cases[] = {
+      {{"mann", "a.dat", "fehlt.dat", "b.dat"},
+       {},
+       0,
+       "a.dat: Mannheim" + std::string(33, ' ') + "1" + std::string(10, ' ') + "0:01" +
+           std::string(11, ' ') + "31\nb.dat: Der Mann im Mond" + std::string(25, ' ') + "90" +
+           std::string(9, ' ') + "1:30" + std::string(11, ' ') + "5\n",
+       "kasso: fehlt.dat: no such file"},
+      {{"a.dat", "b.dat"},
+       "5",
+       0,
+       "b.dat: " + filmColumns({"Der Mann im Mond", "90", "1:30", "5"}),
+       ""},
+      {{"mond", "a.dat", "fehlt.dat"}, {}, 1, "", "kasso: fehlt.dat: no such file"},
+      {{"mann", "fehlt.dat", "\xE2\x82\xAC.dat"}, {}, 2, "", "U+20AC"},
+      {{"mann", "fehlt.dat"}, {}, 2, "", "kasso: fehlt.dat: no such file"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["a.dat"] = other;
+    fake.files.files["b.dat"] = third;
+    EXPECT_EQ(runFind(words(c.operands, c.number), fake.ports), c.status) << c.operands[0];
+    EXPECT_EQ(fake.out.str(), c.out);
+    EXPECT_NE(fake.err.str().find(c.err), std::string::npos) << fake.err.str();
+  }
 }
 
 TEST(Find, RefusesATextCodePage437Lacks) {

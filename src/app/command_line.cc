@@ -8,7 +8,10 @@
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/import.h"
+#include "commands/list.h"
 #include "commands/print.h"
+#include "commands/remove.h"
+#include "commands/tapes.h"
 
 namespace kasso {
 namespace {
@@ -19,11 +22,14 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // clang-format off
 constexpr std::array kCommands = {
     CommandEntry{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}}}, "a catalogue from a CSV file", runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
-    CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
-    CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
+    CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, "the printout (--utf8: in UTF-8)", runPrint},
+    CommandEntry{"list", "[FILE]", 0, 1, {}, "every film, as the list shows it", runList},
+    CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{{"--number", "N", true}}}, "films by title or by number", runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
+    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--number", "N"}}}, "a film taken out of the catalogue", runRemove},
+    CommandEntry{"tapes", "[FILE]", 0, 1, {{{"--length", "MINUTES"}, {"--room", "TIME"}}}, "the minutes on each recording", runTapes},
 };
 // clang-format on
 
@@ -33,11 +39,14 @@ const CommandEntry* findCommand(std::string_view name) {
   return found == kCommands.end() ? nullptr : &*found;
 }
 
-// "import [--force] CSV [FILE]"
+// "import [--force] CSV [FILE]", "tapes [--length MINUTES] [--room TIME] [FILE]"
 std::string synopsis(const CommandEntry& entry) {
   std::string text(entry.name);
-  for (std::string_view option : entry.options) {
-    if (!option.empty()) text += " [" + std::string(option) + "]";
+  for (const CommandOption& option : entry.options) {
+    if (option.name.empty() || option.insteadOfOperand) continue;  // the latter in the operands
+    text += " [" + std::string(option.name);
+    if (!option.value.empty()) text += " " + std::string(option.value);
+    text += "]";
   }
   if (!entry.operands.empty()) text += " " + std::string(entry.operands);
   return text;
@@ -73,14 +82,44 @@ ParsedCommandLine keysAlone(ParsedCommandLine parsed) {
   return parsed;
 }
 
+// How many operands an option given stands for (find --number N: the TEXT).
+std::size_t operandsGiven(const CommandEntry& entry, const CommandArguments& arguments) {
+  return static_cast<std::size_t>(
+      std::count_if(entry.options.begin(), entry.options.end(), [&](const CommandOption& option) {
+        return option.insteadOfOperand && arguments.value(option.name);
+      }));
+}
+
 // A command or the menu (one catalogue at most); a usage error with fewer or more operands.
 ParsedCommandLine withOperandCount(ParsedCommandLine parsed) {
   const CommandEntry* entry = parsed.command;
-  const std::size_t fewest = entry ? entry->minOperands : 0, most = entry ? entry->maxOperands : 1;
+  std::size_t fewest = entry ? entry->minOperands : 0, most = entry ? entry->maxOperands : 1;
+  if (const std::size_t given = entry ? operandsGiven(*entry, parsed.arguments) : 0; given > 0) {
+    fewest -= std::min(fewest, given);
+    if (most != kAnyNumber) most -= std::min(most, given);
+  }
   const std::size_t count = parsed.arguments.operands.size();
   if (count < fewest || count > most)
     return usageError(entry, operandCountError(entry, parsed.arguments, most));
   return parsed;
+}
+
+// The option at words[index], with its value when it takes one: "--length 90" (index then
+// moves past the value) or "--length=90". What is wrong with it, or "".
+std::string takeOption(const CommandOption& option, std::span<const std::string_view> words,
+                       std::size_t& index, CommandArguments& arguments) {
+  const std::string_view word = words[index];
+  const std::string name(option.name);
+  const bool joined = word.size() > option.name.size();  // "--length=90"
+  if (option.value.empty()) {
+    if (joined) return "option '" + name + "' takes no value";
+    arguments.options.insert(name);
+    return "";
+  }
+  if (!joined && index + 1 == words.size())
+    return "option '" + name + "' needs a value (" + name + " " + std::string(option.value) + ")";
+  arguments.values[name] = joined ? word.substr(option.name.size() + 1) : words[++index];
+  return "";
 }
 
 // The text of --help.
@@ -92,12 +131,18 @@ std::string usageText() {
       "program on the catalogue FILE (default kasso.dat).\n"
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
+  // The summaries stand in one column; a synopsis too wide for it has its summary below it.
+  constexpr std::size_t kWidest = 40;
   std::size_t width = 0;
-  for (const CommandEntry& entry : kCommands) width = std::max(width, synopsis(entry).size());
+  for (const CommandEntry& entry : kCommands) {
+    if (const std::size_t size = synopsis(entry).size(); size <= kWidest)
+      width = std::max(width, size);
+  }
   for (const CommandEntry& entry : kCommands) {
     const std::string line = synopsis(entry);
-    text +=
-        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(entry.summary) + "\n";
+    const std::string indent(line.size() <= width ? width - line.size() + 2 : 0, ' ');
+    text += "  " + line + (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
+            std::string(entry.summary) + "\n";
   }
   text +=
       "\n"
@@ -115,8 +160,10 @@ std::string usageText() {
 
 }  // namespace
 
-bool CommandEntry::takes(std::string_view option) const {
-  return std::find(options.begin(), options.end(), option) != options.end();
+const CommandOption* CommandEntry::option(std::string_view word) const {
+  const auto found = std::find_if(options.begin(), options.end(),
+                                  [&](const CommandOption& option) { return option.name == word; });
+  return found == options.end() || word.empty() ? nullptr : &*found;
 }
 
 std::span<const CommandEntry> commandTable() {
@@ -132,7 +179,9 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
     words = words.subspan(1);
   }
   bool optionsEnded = false, help = false, version = false, keys = false;
-  for (std::string_view word : words) {
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string_view word = words[index];
+    const CommandOption* option = entry ? entry->option(word.substr(0, word.find('='))) : nullptr;
     if (optionsEnded || word.size() < 2 || word.front() != '-') {
       parsed.arguments.operands.emplace_back(word);
     } else if (word == "--") {
@@ -143,8 +192,9 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
       version = true;
     } else if (word == "--keys" && !entry) {
       keys = true;
-    } else if (entry && entry->takes(word)) {
-      parsed.arguments.options.emplace(word);
+    } else if (option) {
+      if (std::string error = takeOption(*option, words, index, parsed.arguments); !error.empty())
+        return usageError(entry, error);
     } else {
       return usageError(entry, "unknown option '" + std::string(word) + "'");
     }

@@ -13,17 +13,30 @@ namespace kasso {
 /// A command's unit: from its parsed arguments and the ports to an exit status.
 using CommandFunction = int (*)(const CommandArguments&, CommandPorts&);
 
+/// A long option of a command: a flag such as "--force", or one that takes a value, given as
+/// "--length 90" or "--length=90".
+struct CommandOption {
+  std::string_view name;
+  std::string_view value = {};  ///< the value's name in the help ("MINUTES"); empty for a flag
+  /// Given, its value stands where the first operand would (find --number N instead of TEXT).
+  bool insteadOfOperand = false;
+};
+
+/// maxOperands of a command that takes any number of files.
+inline constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
 /// One word of the dispatch table, with what the parser checks and the help shows.
 struct CommandEntry {
   std::string_view name;
   std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
   std::size_t minOperands;
   std::size_t maxOperands;
-  std::array<std::string_view, 2> options;  ///< long options it takes; empty entries unused
+  std::array<CommandOption, 2> options;  ///< long options it takes; entries without name unused
   std::string_view summary;
   CommandFunction run;
 
-  bool takes(std::string_view option) const;
+  /// The option of that name, or nullptr when the command takes none.
+  const CommandOption* option(std::string_view word) const;
 };
 
 /// Every command, in the order the help lists them.

@@ -21,4 +21,11 @@ int insertByTitle(FilmTable& table, FilmRow film) {
   return sinkByTitle(table, films);
 }
 
+void removeFilm(FilmTable& table, int row) {
+  const int saved = table.savedRows();
+  for (; row < FilmTable::kRows - 1; ++row) table[row] = std::move(table[row + 1]);
+  table[row] = FilmRow{std::string(kEndMarker), "", "", ""};
+  table.setRecordsRead(saved - 1);
+}
+
 }  // namespace kasso

@@ -13,4 +13,9 @@ int sinkByTitle(FilmTable& table, int row);
 /// to its place. Returns its row.
 int insertByTitle(FilmTable& table, FilmRow film);
 
+/// Takes the film in a row out of the table: every row below it moves one up (records read
+/// below the films stay records) and the last row becomes an end-marker row. The row must be
+/// one of the films.
+void removeFilm(FilmTable& table, int row);
+
 }  // namespace kasso

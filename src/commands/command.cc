@@ -1,6 +1,7 @@
 #include "commands/command.h"
 
 #include <array>
+#include <cstdlib>
 #include <span>
 #include <utility>
 
@@ -33,6 +34,11 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
 }};
 
 }  // namespace
+
+std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
 
 std::string cp437Lack(std::string_view given, char32_t missing) {
   for (std::size_t pos = 0; missing == U'\uFFFD' && pos < given.size();) {

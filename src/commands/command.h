@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -15,23 +17,35 @@
 
 namespace kasso {
 
-/// The words of a command after its name: operands in order, and the options given.
+/// The words of a command after its name: operands in order, the options given, and the values
+/// of the options that take one (the last one given of each).
 struct CommandArguments {
   std::vector<std::string> operands;
   std::set<std::string, std::less<>> options;
+  std::map<std::string, std::string, std::less<>> values;
 
   bool has(std::string_view option) const { return options.contains(option); }
+  /// The value given with an option such as --length, or nothing when it was not given.
+  std::optional<std::string> value(std::string_view option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
   /// The operand at index, or the fallback when fewer were given.
   std::string operand(std::size_t index, std::string_view fallback) const {
     return index < operands.size() ? operands[index] : std::string(fallback);
   }
 };
 
-/// What a command reaches the world through: the files, and its two output streams.
+/// What a command reaches the world through: the files, its two output streams, and the
+/// environment's variables.
 struct CommandPorts {
   FileSystem& files;
   std::ostream& out;
   std::ostream& err;
+  /// The value of an environment variable, or nothing when it is not set.
+  std::function<std::optional<std::string>(const char* name)> environment = systemEnvironment;
+
+  static std::optional<std::string> systemEnvironment(const char* name);
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

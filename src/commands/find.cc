@@ -1,55 +1,59 @@
 #include "commands/find.h"
 
 #include "catalogue/title_match.h"
+#include "commands/film_columns.h"
 #include "console/cp437.h"
-#include "screens/list_screen.h"
 
 namespace kasso {
 namespace {
 
-// The widths of the list screen's title, minutes and real time columns.
-constexpr std::size_t kTitleColumns = kListMinutesColumn - kListTitleColumn;
-constexpr std::size_t kMinutesColumns = kListRealTimeColumn - kListMinutesColumn;
-constexpr std::size_t kRealTimeColumns = kListNumberColumn - kListRealTimeColumn;
+struct Search {
+  bool byNumber;
+  std::string text;  ///< code page 437
+};
 
-// A code page 437 text padded to its column; one blank after a text that fills it or more.
-std::string column(const std::string& text, std::size_t width) {
-  const std::size_t blanks = text.size() < width ? width - text.size() : 1;
-  return fromCp437(text) + std::string(blanks, ' ');
+// Lists the films of one catalogue that match, each after `prefix`. Nothing when the file
+// cannot be read (said on err), else whether a film was found.
+std::optional<bool> searchFile(const std::string& given, const Search& search,
+                               const std::string& prefix, CommandPorts& ports) {
+  const std::optional<std::string> name = catalogueName(given, ports.err);
+  FilmTable table;
+  if (!name || !loadForCommand(given, *name, table, ports)) return std::nullopt;
+  bool found = false;
+  const int films = table.filmCount();
+  for (int row = 0; row < films; ++row) {
+    const FilmRow& film = table[row];
+    if (search.byNumber ? film.number != search.text : !titleContains(film.title, search.text))
+      continue;
+    ports.out << prefix << filmColumns(film);
+    found = true;
+  }
+  return found;
 }
 
 }  // namespace
 
-std::string filmColumns(const FilmRow& film) {
-  return column(film.title, kTitleColumns) + column(film.minutes, kMinutesColumns) +
-         column(film.realTime, kRealTimeColumns) + fromCp437(film.number) + "\n";
-}
-
 int runFind(const CommandArguments& arguments, CommandPorts& ports) {
-  const bool byNumber = arguments.has("--number");
-  const std::string& wanted = arguments.operands.at(0);
-  const std::string given = arguments.operand(1, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<std::string> number = arguments.value("--number");
+  const std::string wanted = number ? *number : arguments.operands.at(0);
+  std::vector<std::string> files(arguments.operands.begin() + (number ? 0 : 1),
+                                 arguments.operands.end());
+  if (files.empty()) files.emplace_back(kDefaultCatalogue);
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
     ports.err << "kasso find: " << cp437Lack(wanted, *text.missing)
               << ", so no title or number holds '" << wanted << "'\n";
     return exit_status::kRefused;
   }
-  FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
-
-  auto matches = [&](const FilmRow& film) {
-    return byNumber ? film.number == text.bytes : titleContains(film.title, text.bytes);
-  };
-  bool found = false;
-  const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) {
-    if (!matches(table[row])) continue;
-    ports.out << filmColumns(table[row]);
-    found = true;
+  const Search search{number.has_value(), text.bytes};
+  bool found = false, anyRead = false;
+  for (const std::string& given : files) {
+    const std::optional<bool> result =
+        searchFile(given, search, files.size() > 1 ? given + ": " : "", ports);
+    anyRead = anyRead || result.has_value();
+    found = found || result.value_or(false);
   }
+  if (!anyRead) return exit_status::kUnreadable;
   const int status = finishOutput(ports);
   return status != exit_status::kDone || !found ? exit_status::kRefused : exit_status::kDone;
 }

@@ -1,0 +1,18 @@
+#include "commands/list.h"
+
+#include "commands/film_columns.h"
+
+namespace kasso {
+
+int runList(const CommandArguments& arguments, CommandPorts& ports) {
+  const std::string given = arguments.operand(0, kDefaultCatalogue);
+  const std::optional<std::string> name = catalogueName(given, ports.err);
+  if (!name) return exit_status::kUsage;
+  FilmTable table;
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
+  const int films = table.filmCount();
+  for (int row = 0; row < films; ++row) ports.out << filmColumns(table[row]);
+  return finishOutput(ports);
+}
+
+}  // namespace kasso

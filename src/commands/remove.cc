@@ -1,0 +1,90 @@
+#include "commands/remove.h"
+
+#include <algorithm>
+
+#include "catalogue/film_order.h"
+#include "commands/film_columns.h"
+#include "console/cp437.h"
+
+namespace kasso {
+namespace {
+
+// A film as the messages name it: "Der dritte Mann" (104, 1:44, number 31).
+std::string filmName(const FilmRow& film) {
+  return "\"" + fromCp437(film.title) + "\" (" + fromCp437(film.minutes) + ", " +
+         fromCp437(film.realTime) + ", number " + fromCp437(film.number) + ")";
+}
+
+// The rows of the films whose title is the code page 437 text.
+std::vector<int> filmsTitled(const FilmTable& table, const std::string& title) {
+  std::vector<int> rows;
+  const int films = table.filmCount();
+  for (int row = 0; row < films; ++row) {
+    if (table[row].title == title) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Those of the rows whose number is the one given (UTF-8).
+std::vector<int> onNumber(const FilmTable& table, std::vector<int> rows, const std::string& given) {
+  const Cp437Text number = utf8ToCp437(given);
+  std::erase_if(rows, [&](int row) { return number.missing || table[row].number != number.bytes; });
+  return rows;
+}
+
+bool allAlike(const FilmTable& table, const std::vector<int>& rows) {
+  return std::all_of(rows.begin(), rows.end(),
+                     [&](int row) { return table[row] == table[rows.front()]; });
+}
+
+// Says why no film is taken out, and lists the films that the title names, one a line.
+int refuse(std::ostream& err, const std::string& why, const FilmTable& table,
+           const std::vector<int>& rows) {
+  err << why << "\n";
+  for (int row : rows) err << "  " << filmColumns(table[row]);
+  return exit_status::kRefused;
+}
+
+}  // namespace
+
+int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
+  const std::string& title = arguments.operands.at(0);
+  const std::string given = arguments.operand(1, kDefaultCatalogue);
+  const std::optional<std::string> name = catalogueName(given, ports.err);
+  if (!name) return exit_status::kUsage;
+  FilmTable table;
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
+
+  const std::string prefix = "kasso remove: " + given + ": ";
+  const Cp437Text wanted = utf8ToCp437(title);
+  if (wanted.bytes == kEndMarker) {
+    ports.err << prefix << "\"zz\" marks the end of the list and is no film\n";
+    return exit_status::kRefused;
+  }
+  const std::optional<std::string> number = arguments.value("--number");
+  const std::string named = "\"" + title + "\"" + (number ? " on number " + *number : "");
+  const std::vector<int> titled =
+      wanted.missing ? std::vector<int>{} : filmsTitled(table, wanted.bytes);
+  const std::vector<int> rows = number ? onNumber(table, titled, *number) : titled;
+  if (rows.empty()) {
+    return refuse(ports.err,
+                  prefix + "no film " + named + (titled.empty() ? "" : "; films of that title:"),
+                  table, titled);
+  }
+  // Films alike in every field are one film twice: taking out the first changes nothing else.
+  if (rows.size() > 1 && !allAlike(table, rows)) {
+    const std::string count = std::to_string(rows.size()) + " films " + named;
+    return refuse(ports.err,
+                  prefix + count +
+                      (number ? "; they differ, and remove cannot tell which to take out:"
+                              : "; say which with --number N:"),
+                  table, rows);
+  }
+  const FilmRow film = table[rows.front()];
+  removeFilm(table, rows.front());
+  if (!saveForCommand(given, *name, table, ports)) return exit_status::kRefused;
+  ports.err << prefix << "removed " << filmName(film) << "\n";
+  return exit_status::kDone;
+}
+
+}  // namespace kasso
