@@ -11,14 +11,15 @@
 _kasso_encodings=(UTF-8 WINDOWS-1252 ISO-8859-1 ISO-8859-15 CP437 CP850)
 
 # Reads one line of the help's command list, "  import [--force] [--encoding NAME] CSV [FILE]",
-# into _kasso_options (every option), _kasso_valued (the options that take a value) and
-# _kasso_operands (the operands' names; a last name ending in "..." repeats).
+# into _kasso_options (every option), _kasso_valued (the options that take a value),
+# _kasso_instead (those whose value stands where the first operand would: "TEXT|--number N")
+# and _kasso_operands (the operands' names; a last name ending in "..." repeats).
 _kasso_read_synopsis() {
   local synopsis=${1#  } word
   synopsis=${synopsis%%  *}
   local -a words
   read -ra words <<<"$synopsis"
-  _kasso_options=() _kasso_valued=() _kasso_operands=()
+  _kasso_options=() _kasso_valued=() _kasso_instead=() _kasso_operands=()
   local i
   for ((i = 1; i < ${#words[@]}; i++)); do
     word=${words[i]}
@@ -32,6 +33,11 @@ _kasso_read_synopsis() {
         ((i++))
       fi
       _kasso_options+=("${word%]}")
+    elif [[ $word == *\|--* ]]; then # TEXT|--number N
+      _kasso_operands+=("${word%%|*}")
+      word=${word#*|}
+      _kasso_options+=("$word") _kasso_valued+=("$word") _kasso_instead+=("$word")
+      ((i++))
     else
       word=${word//[\[\]]/}
       _kasso_operands+=("$word")
@@ -44,7 +50,7 @@ _kasso_read_synopsis() {
 _kasso_read_help() {
   local program=$1 command=$2 line found=
   _kasso_commands=()
-  _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_operands=(FILE)
+  _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_instead=() _kasso_operands=(FILE)
   local help
   help=$(LC_ALL=C LANGUAGE= "$program" --help 2>/dev/null) || return
   local commands=0
@@ -144,8 +150,11 @@ _kasso() {
       ((operand++))
     elif [[ $word == -- ]]; then
       ended=1
+    elif [[ $word == *=* ]] && _kasso_contains "${word%%=*}" "${_kasso_instead[@]}"; then
+      ((operand++))
     elif [[ $word != *=* ]] && _kasso_contains "$word" "${_kasso_valued[@]}"; then
       ((i + 1 == _kasso_cword)) && value_of=$word
+      _kasso_contains "$word" "${_kasso_instead[@]}" && ((operand++))
       ((i++))
     elif [[ $word == --keys && -z $command ]]; then
       return 0 # takes nothing after it

@@ -68,7 +68,9 @@ TEST_F(Completion, OffersEveryCommandOfTheProgramAndTheOptionsEachTakes) {
   for (const CommandEntry& entry : commandTable()) {
     commands += " " + std::string(entry.name);
     std::string options = "--help";
-    for (std::string_view option : entry.options) options += " " + std::string(option);
+    for (const CommandOption& option : entry.options) {
+      if (!option.name.empty()) options += " " + std::string(option.name);
+    }
     EXPECT_EQ(candidates(kKasso + " " + std::string(entry.name) + " --"), sortedWords(options))
         << entry.name;
   }
@@ -97,6 +99,8 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"print --utf8 ", kCatalogues},
       {"find --number ", ""},
       {"find mann ", kCatalogues},
+      {"find --number 31 ", kCatalogues},
+      {"find --number=31 ", kCatalogues},
       {"add Alien 117 1:57 ", ""},
       {"add Alien 117 1:57 12 ", kCatalogues},
       {"add Alien 117 1:57 12 a", "a.dat"},
