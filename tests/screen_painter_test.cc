@@ -188,16 +188,16 @@ std::string keysOf(std::string_view text) {
   return keys;
 }
 
-TEST(PainterOnTheScreens, TypingATitleSendsOneBytePerCharacterAndEditsTheirCellsAndOneMove) {
+TEST(PainterOnTheScreens, TypingATitleSendsOneBytePerCharacterAndEditsShiftTheRestOfTheRow) {
   // n, the number 1 and Enter bring up the title field: frame 3.
   const std::string title = "Der dritte Mann";
   testing::PaintedRun run(
       testing::demoLikeCatalogue(),
       "n 1 <Enter>" + keysOf(title) +
-          " <BS> <Left> <Right> <Home> <Del> <Ins> x <End> <Left> <Left> <Del>");
+          " <BS> <Left> <Right> <Home> <Del> <Ins> x <End> <Left> <Left> <Del> <Left> <BS>");
   EXPECT_EQ(run.framesNotShowingTheirScreens(), "");
   const std::vector<std::string>& frames = run.keys.frames();
-  ASSERT_EQ(frames.size(), 4 + title.size() + 11);
+  ASSERT_EQ(frames.size(), 4 + title.size() + 13);
   std::string typed;
   for (std::size_t k = 4; k < 4 + title.size(); ++k) typed += frames[k];
   EXPECT_EQ(typed, title);
@@ -207,13 +207,15 @@ TEST(PainterOnTheScreens, TypingATitleSendsOneBytePerCharacterAndEditsTheirCells
       "\b",                      // Left
       "n",                       // Right: the cell passed is sent again, shorter than a move
       "\x1b[16G",                // Home: to the field's column
-      "er dritte Man \x1b[16G",  // Del at the start: the cells that moved, and back
+      "\x1b[P",                  // Del at the start: the terminal deletes the cell
       "\x1b[1 q",                // Ins: the cursor's shape only
-      "xer dritte Man\x1b[17G",  // a character inserted in mid-line
+      "\x1b[@x",                 // a character inserted in mid-line: a blank inserted, then it
       "\x1b[30G\x1b[3 q",        // End (insert mode off)
       "\b",                      // Left
       "\b",                      // Left
-      "n \b\b",                  // Del in mid-line
+      "\x1b[P",                  // Del in mid-line
+      "\b",                      // Left
+      "\b\x1b[P",                // Backspace in mid-line: back, and the cell deleted
   };
   for (std::size_t i = 0; i < edits.size(); ++i)
     EXPECT_EQ(frames[4 + title.size() + i], edits[i]) << "edit " << i;
