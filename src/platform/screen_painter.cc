@@ -154,7 +154,9 @@ void ScreenPainter::paintCells(const Screen& screen, std::string& out) {
 // The first changed cell from which the model has only blanks of one background to the end
 // of the screen; a row of 0 when there is none.
 ScreenPainter::Position ScreenPainter::firstChangeOfBlankEnd(const Screen& screen) const {
-  auto at = [](int index) { return Position{index / Screen::kColumns + 1, index % Screen::kColumns + 1}; };
+  auto at = [](int index) {
+    return Position{index / Screen::kColumns + 1, index % Screen::kColumns + 1};
+  };
   auto cellAt = [&](int index) -> const Cell& {
     const Position p = at(index);
     return screen.cell(p.row, p.column);
