@@ -203,11 +203,17 @@ void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
          looksLike(shown_[row - 1][first - 1], screen.cell(row, first)))
     ++first;
   if (first > Screen::kColumns) return;
+  const bool left = shiftHelps(screen, row, first, -1);
+  const bool right = shiftHelps(screen, row, first, 1);
+  if (!left && !right) {
+    rewriteRow(screen, row, first, Screen::kColumns, out);
+    return;
+  }
   std::string best;
   ScreenPainter chosen = *this;
   chosen.rewriteRow(screen, row, first, Screen::kColumns, best);
   for (int by : {-1, 1}) {
-    if (!shiftHelps(screen, row, first, by)) continue;
+    if (!(by < 0 ? left : right)) continue;
     ScreenPainter shifted = *this;
     std::string bytes;
     if (!shifted.shiftRow(by, row, first, bytes)) continue;
