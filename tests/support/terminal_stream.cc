@@ -239,7 +239,7 @@ void TerminalStream::deleteCell() {
   std::move(cells.begin() + column_, cells.end(), cells.begin() + (column_ - 1));
   cells.back() = style_;
   cells.back().glyph = pastEnd == style_.background ? " " : kUnknownGlyph;
-  // A terminal a few columns wider has the new blank at its right end.
+  // A terminal a few columns wider gets the new blank at its right end, among other blanks.
   if (pastEnd != style_.background) pastEnd = 0;
 }
 

@@ -22,9 +22,9 @@ namespace kasso::testing {
 /// autowrap is off would be a data byte. Erasing and the blank an insert makes take the current
 /// colours. The terminal may be wider than 80 columns, by any number: a delete brings into column
 /// 80 a blank in the current colours on a terminal of 80 columns, and on a wider one what lies
-/// right of it. Unless that is known to be blanks of the current background (as erasing left
-/// them, no cell but such a blank pushed there by an insert since), column 80 holds
-/// kUnknownGlyph, which shows no model's cell.
+/// right of it. Unless that is known to be blanks of the current background (erased so, and no
+/// other cell pushed there by an insert since), column 80 holds kUnknownGlyph, which shows no
+/// model's cell.
 class TerminalStream {
  public:
   static constexpr int kRows = 25;
