@@ -1,8 +1,9 @@
 // The bytes the screen painter sends to the terminal for the program's own screens, run in
 // process on the demo-like catalogue of 200 films with the keys typed one at a time: per typed
 // character, per Backspace, Del, insert and cursor key in a field, per list page turn over a
-// walk down and up the whole list, and per full repaint. Bytes only: they do not depend on the
-// machine. Prints one line per figure.
+// walk down and up the whole list, per full repaint, back to the menu from the list and for the
+// number prompt over the menu. Bytes only: they do not depend on the machine. Prints one line
+// per figure.
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -45,14 +46,15 @@ void printField(const char* what, const std::vector<std::size_t>& sizes) {
 }
 
 // The title field of the replace screen: 40 letters typed, 5 Backspaces at the end, then in
-// the middle of the line 5 Del, 5 letters inserted, and the cursor keys.
+// the middle of the line 5 Del, 5 letters inserted, the cursor keys and 5 Backspaces.
 void printFieldFigures() {
   constexpr int kTyped = 40;
   constexpr int kEach = 5;
   // Frame 3 shows the title field, after n, 1 and Enter.
   const std::string keys = "n 1 <Enter>" + letters(kTyped) + repeated("<BS>", kEach) + " <Home>" +
                            repeated("<Right>", 10) + repeated("<Del>", kEach) + " <Ins>" +
-                           letters(kEach) + repeated("<Left>", kEach) + repeated("<Right>", kEach);
+                           letters(kEach) + repeated("<Left>", kEach) + repeated("<Right>", kEach) +
+                           repeated("<BS>", kEach);
   PaintedRun run(demoLikeCatalogue(), keys);
   std::size_t at = 4;
   auto next = [&](std::size_t count) {
@@ -68,6 +70,7 @@ void printFieldFigures() {
   printField("character inserted in mid-line", next(kEach));
   std::vector<std::size_t> cursorKeys = next(2 * kEach);
   printField("cursor key (Left, Right)", cursorKeys);
+  printField("Backspace in mid-line", next(kEach));
 }
 
 // From the first page to the last (19 turns down) and back (19 turns up).
@@ -83,10 +86,20 @@ void printListFigures() {
               run.keys.frames()[0].size(), run.keys.fullRepaint().size());
 }
 
+// b, Enter and n: the list over the menu, the menu over the list, the prompt over the menu.
+void printScreenChangeFigures() {
+  PaintedRun run(demoLikeCatalogue(), "b <Enter> n");
+  const std::vector<std::string>& frames = run.keys.frames();
+  std::printf("bytes back to the menu from the list: %zu (the menu's first frame %zu)\n",
+              frames[2].size(), frames[0].size());
+  std::printf("bytes of the number prompt over the menu: %zu\n", frames[3].size());
+}
+
 }  // namespace
 
 int main() {
   printFieldFigures();
   printListFigures();
+  printScreenChangeFigures();
   return 0;
 }

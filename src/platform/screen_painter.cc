@@ -16,6 +16,9 @@ constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kClear = "\x1b[H\x1b[2J";
 constexpr std::string_view kEraseToEnd = "\x1b[K";
+constexpr std::string_view kEraseBelow = "\x1b[J";
+constexpr std::string_view kDeleteCell = "\x1b[P";
+constexpr std::string_view kInsertCell = "\x1b[@";
 constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kDefaultShape = "\x1b[0 q";
 // The colours a full repaint clears with: white on black, as a cleared screen of the model.
@@ -87,14 +90,26 @@ void ScreenPainter::invalidate() {
 }
 
 std::string ScreenPainter::paint(const Screen& screen) {
+  if (!valid_) return paintFrame(screen, true);
+  ScreenPainter redrawn = *this;
+  std::string changes = paintFrame(screen, false);
+  // No frame that clears can be shorter than the clear itself.
+  if (changes.size() <= kClear.size()) return changes;
+  std::string whole = redrawn.paintFrame(screen, true);
+  if (whole.size() >= changes.size()) return changes;
+  *this = std::move(redrawn);
+  return whole;
+}
+
+std::string ScreenPainter::paintFrame(const Screen& screen, bool clearFirst) {
   std::string out;
-  if (!valid_) {
+  if (clearFirst) {
     setCursorShown(false, out);
     clear(out);
   }
   // A cursor left standing while cells change elsewhere would be seen jumping there.
   if (!screen.cursorVisible() || drawsAwayFromCursor(screen)) setCursorShown(false, out);
-  for (int row = 1; row <= Screen::kRows; ++row) paintRow(screen, row, out);
+  paintCells(screen, out);
   if (wrapOff_) {
     out += kAutowrapOn;
     wrapOff_ = false;
@@ -109,9 +124,9 @@ std::string ScreenPainter::paint(const Screen& screen) {
 
 // Clears what lies outside the 80x25 cells, too; the blanks of the model need no sending then.
 void ScreenPainter::clear(std::string& out) {
-  setAttribute(kClearAttribute, out);
+  if (!showsAlike(Cell{' ', kClearAttribute})) setAttribute(kClearAttribute, out);
   out += kClear;
-  for (auto& row : shown_) row.fill(Cell{' ', kClearAttribute});
+  markErased(1, 1, Screen::kRows);
   cursor_ = {1, 1};
   valid_ = true;
 }
@@ -128,8 +143,144 @@ bool ScreenPainter::drawsAwayFromCursor(const Screen& screen) const {
   return false;
 }
 
+void ScreenPainter::paintCells(const Screen& screen, std::string& out) {
+  const Position below = firstChangeOfBlankEnd(screen);
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (row == below.row && eraseBelow(screen, row, below.column, out)) return;
+    paintRow(screen, row, out);
+  }
+}
+
+// The first changed cell from which the model has only blanks of one background to the end
+// of the screen; a row of 0 when there is none.
+ScreenPainter::Position ScreenPainter::firstChangeOfBlankEnd(const Screen& screen) const {
+  auto at = [](int index) {
+    return Position{index / Screen::kColumns + 1, index % Screen::kColumns + 1};
+  };
+  auto cellAt = [&](int index) -> const Cell& {
+    const Position p = at(index);
+    return screen.cell(p.row, p.column);
+  };
+  const Cell& last = screen.cell(Screen::kRows, Screen::kColumns);
+  if (!isBlank(last)) return {};
+  int index = Screen::kRows * Screen::kColumns;
+  while (index > 0 && isBlank(cellAt(index - 1)) &&
+         background(cellAt(index - 1).attribute) == background(last.attribute))
+    --index;
+  for (; index < Screen::kRows * Screen::kColumns; ++index) {
+    const Position p = at(index);
+    if (!looksLike(shown_[p.row - 1][p.column - 1], cellAt(index))) return p;
+  }
+  return {};
+}
+
+// Erases from the changed cell (row, column) to the end of the screen, after the changes
+// before it on its row, when that takes fewer bytes than painting those rows one by one.
+bool ScreenPainter::eraseBelow(const Screen& screen, int row, int column, std::string& out) {
+  ScreenPainter rowByRow = *this;
+  std::string painted;
+  for (int r = row; r <= Screen::kRows; ++r) rowByRow.paintRow(screen, r, painted);
+  ScreenPainter erased = *this;
+  std::string erasing;
+  erased.rewriteRow(screen, row, 1, column - 1, erasing);
+  erased.moveTo(row, column, erasing);
+  const Cell& blank = screen.cell(row, column);
+  if (!erased.showsAlike(blank)) erased.setAttribute(blank.attribute, erasing);
+  erasing += kEraseBelow;
+  erased.markErased(row, column, Screen::kRows);
+  // On a tie the cells are painted: that asks nothing of the terminal's erasing.
+  if (erased.cost(erasing, screen) >= rowByRow.cost(painted, screen)) return false;
+  *this = std::move(erased);
+  out += erasing;
+  return true;
+}
+
+// The row's changes, sent as they are or after the terminal shifted its cells from the first
+// change on by one, whichever takes fewer bytes.
 void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
-  for (int column = 1; column <= Screen::kColumns; ++column) {
+  int first = 1;
+  while (first <= Screen::kColumns &&
+         looksLike(shown_[row - 1][first - 1], screen.cell(row, first)))
+    ++first;
+  if (first > Screen::kColumns) return;
+  const bool left = shiftHelps(screen, row, first, -1);
+  const bool right = shiftHelps(screen, row, first, 1);
+  if (!left && !right) {
+    rewriteRow(screen, row, first, Screen::kColumns, out);
+    return;
+  }
+  std::string best;
+  ScreenPainter chosen = *this;
+  chosen.rewriteRow(screen, row, first, Screen::kColumns, best);
+  for (int by : {-1, 1}) {
+    if (!(by < 0 ? left : right)) continue;
+    ScreenPainter shifted = *this;
+    std::string bytes;
+    if (!shifted.shiftRow(by, row, first, bytes)) continue;
+    shifted.rewriteRow(screen, row, first, Screen::kColumns, bytes);
+    if (shifted.cost(bytes, screen) < chosen.cost(best, screen)) {
+      chosen = std::move(shifted);
+      best = std::move(bytes);
+    }
+  }
+  *this = std::move(chosen);
+  out += best;
+}
+
+// The bytes sent so far with those that finish the frame from where they leave the terminal:
+// the cursor taken back to its place, autowrap switched on again.
+std::size_t ScreenPainter::cost(const std::string& bytes, const Screen& screen) const {
+  std::size_t total = bytes.size() + (wrapOff_ ? kAutowrapOn.size() : 0);
+  if (screen.cursorVisible())
+    total += route(cursor_, screen.cursorRow(), std::min(screen.cursorColumn(), Screen::kColumns))
+                 .size();
+  return total;
+}
+
+// Whether more cells of the row from the column on would show the model after the terminal
+// moved them by `by` (-1 left, 1 right) than as they stand.
+bool ScreenPainter::shiftHelps(const Screen& screen, int row, int column, int by) const {
+  int alike = 0;
+  int shiftedAlike = 0;
+  for (int c = column; c <= Screen::kColumns; ++c) {
+    const Cell& cell = screen.cell(row, c);
+    if (looksLike(shown_[row - 1][c - 1], cell)) ++alike;
+    const int from = c - by;
+    if (from >= column && from <= Screen::kColumns && looksLike(shown_[row - 1][from - 1], cell))
+      ++shiftedAlike;
+  }
+  return shiftedAlike > alike;
+}
+
+// Has the terminal move the row's cells from the column to its end by one: left by deleting
+// the cell there (the last cell then takes the blank right of the row, or on a terminal of 80
+// columns a new blank in the current colours), or right by inserting a blank in the current
+// colours (the last cell leaves the row). False when the cell coming into the row is not
+// known to be a blank like that.
+bool ScreenPainter::shiftRow(int by, int row, int column, std::string& out) {
+  if (attribute_ < 0) return false;
+  std::optional<int>& pastEnd = pastRowEnd_[row - 1];
+  if (by < 0 && pastEnd != background(attribute_)) return false;
+  moveTo(row, column, out);
+  auto& cells = shown_[row - 1];
+  const Cell blank{' ', static_cast<std::uint8_t>(attribute_)};
+  if (by < 0) {
+    out += kDeleteCell;
+    std::move(cells.begin() + column, cells.end(), cells.begin() + column - 1);
+    cells.back() = blank;
+  } else {
+    out += kInsertCell;
+    if (!isBlank(cells.back()) || pastEnd != background(cells.back().attribute)) pastEnd.reset();
+    std::move_backward(cells.begin() + column - 1, cells.end() - 1, cells.end());
+    cells[column - 1] = blank;
+  }
+  return true;
+}
+
+// The changed cells of the row from one column to another, each sent or the blank tail erased.
+void ScreenPainter::rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn,
+                               std::string& out) {
+  for (int column = fromColumn; column <= toColumn; ++column) {
     const Cell& cell = screen.cell(row, column);
     if (looksLike(shown_[row - 1][column - 1], cell)) continue;
     if (eraseTail(screen, row, column, out)) return;
@@ -160,9 +311,19 @@ bool ScreenPainter::eraseTail(const Screen& screen, int row, int column, std::st
   moveTo(row, column, out);
   if (!showsAlike(first)) setAttribute(first.attribute, out);
   out += kEraseToEnd;
-  for (int c = column; c <= Screen::kColumns; ++c)
-    shown_[row - 1][c - 1] = Cell{' ', static_cast<std::uint8_t>(attribute_)};
+  markErased(row, column, row);
   return true;
+}
+
+// The terminal erased from (row, column) to the end of that row and every row to lastRow,
+// past column 80 too, in the current colours.
+void ScreenPainter::markErased(int row, int column, int lastRow) {
+  const Cell blank{' ', static_cast<std::uint8_t>(attribute_)};
+  for (int r = row; r <= lastRow; ++r) {
+    auto& cells = shown_[r - 1];
+    std::fill(cells.begin() + (r == row ? column - 1 : 0), cells.end(), blank);
+    pastRowEnd_[r - 1] = background(attribute_);
+  }
 }
 
 // The glyph at the cursor, which stands on (row, column).

@@ -14,11 +14,14 @@ namespace kasso {
 /// cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
 /// background, blink, the cursor and new bells. Between changed cells it takes the shortest
 /// way: the unchanged cells sent again, a relative or an absolute cursor move; a row's blank
-/// tail is erased to its end. Autowrap is switched off only around a write to column 80, so
-/// that no write can scroll and no frame leaves it off.
+/// tail is erased to its end, and the blank end of the screen at once, where that is shorter. A
+/// row whose cells from its first change on moved by one (a character deleted or inserted)
+/// is shifted by the terminal where that is shorter. No frame takes more bytes than clearing
+/// and drawing it whole. Autowrap is switched off only around a write to column 80, so that no
+/// write can scroll and no frame leaves it off.
 ///
-/// Erasing relies on the terminal filling erased cells with the current background colour,
-/// as xterm, VTE, tmux and the Linux console do.
+/// Erasing, and the cells that come in with a shift, rely on the terminal filling them with
+/// the current background colour, as xterm, VTE, tmux and the Linux console do.
 class ScreenPainter {
  public:
   /// The bytes for the next frame; empty when nothing changed.
@@ -47,10 +50,19 @@ class ScreenPainter {
     int column = 0;
   };
 
+  std::string paintFrame(const Screen& screen, bool clearFirst);
   void clear(std::string& out);
   bool drawsAwayFromCursor(const Screen& screen) const;
+  void paintCells(const Screen& screen, std::string& out);
+  Position firstChangeOfBlankEnd(const Screen& screen) const;
+  bool eraseBelow(const Screen& screen, int row, int column, std::string& out);
   void paintRow(const Screen& screen, int row, std::string& out);
+  std::size_t cost(const std::string& bytes, const Screen& screen) const;
+  bool shiftHelps(const Screen& screen, int row, int column, int by) const;
+  bool shiftRow(int by, int row, int column, std::string& out);
+  void rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn, std::string& out);
   bool eraseTail(const Screen& screen, int row, int column, std::string& out);
+  void markErased(int row, int column, int lastRow);
   void writeCell(const Cell& cell, int row, int column, std::string& out);
   void paintCursor(const Screen& screen, std::string& out);
   void moveTo(int row, int column, std::string& out);
@@ -61,6 +73,9 @@ class ScreenPainter {
   void setCursorShown(bool shown, std::string& out);
 
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
+  /// Per row, the background of the blanks right of column 80 on a terminal wider than the
+  /// screen; nothing: not known (a shift pushed a cell there).
+  std::array<std::optional<int>, Screen::kRows> pastRowEnd_{};
   bool valid_ = false;
   unsigned long bellsSounded_ = 0;
   // What the terminal has now. An attribute of -1: the colours are not known.

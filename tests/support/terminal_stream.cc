@@ -175,6 +175,13 @@ bool TerminalStream::apply(const std::string& sequence) {
     for (int row = 1; row <= kRows; ++row) erase(row, 1);
   } else if (sequence == "\x1b[K") {
     erase(row_, column_);
+  } else if (sequence == "\x1b[J") {
+    erase(row_, column_);
+    for (int row = row_ + 1; row <= kRows; ++row) erase(row, 1);
+  } else if (sequence == "\x1b[P") {
+    deleteCell();
+  } else if (sequence == "\x1b[@") {
+    insertCell();
   } else if (sequence == "\x1b[0m") {
     style_ = Cell{};
   } else if (sequence == "\x1b[?7l") {
@@ -222,6 +229,29 @@ void TerminalStream::erase(int row, int fromColumn) {
   blank.glyph = " ";
   auto& cells = cells_[static_cast<std::size_t>(row - 1)];
   std::fill(cells.begin() + (fromColumn - 1), cells.end(), blank);
+  pastEnd_[static_cast<std::size_t>(row - 1)] = style_.background;
+}
+
+// DCH at the cursor: the cells right of it move left by one.
+void TerminalStream::deleteCell() {
+  auto& cells = cells_[static_cast<std::size_t>(row_ - 1)];
+  int& pastEnd = pastEnd_[static_cast<std::size_t>(row_ - 1)];
+  std::move(cells.begin() + column_, cells.end(), cells.begin() + (column_ - 1));
+  cells.back() = style_;
+  cells.back().glyph = pastEnd == style_.background ? " " : kUnknownGlyph;
+  // A terminal a few columns wider gets the new blank at its right end, among other blanks.
+  if (pastEnd != style_.background) pastEnd = 0;
+}
+
+// ICH at the cursor: the cells from it move right by one, a blank comes in at the cursor.
+void TerminalStream::insertCell() {
+  auto& cells = cells_[static_cast<std::size_t>(row_ - 1)];
+  int& pastEnd = pastEnd_[static_cast<std::size_t>(row_ - 1)];
+  if (cells.back().glyph != " " || cells.back().background != pastEnd) pastEnd = 0;
+  std::move_backward(cells.begin() + (column_ - 1), cells.end() - 1, cells.end());
+  Cell& blank = cells[static_cast<std::size_t>(column_ - 1)];
+  blank = style_;
+  blank.glyph = " ";
 }
 
 // A printable ASCII character or one UTF-8 sequence of a code page 437 glyph.

@@ -15,15 +15,21 @@ namespace kasso::testing {
 /// cursor those tokens leave. Anything else is a violation, reported with its place.
 ///
 /// The forms: cursor position (CUP, CHA, CUU, CUD, CUF, CUB, CR and BS), clear, erase to the
-/// end of the row, SGR colours, cursor shown, hidden and shaped, autowrap off and on, CR LF
-/// below the screen, BEL, and UTF-8 glyphs of code page 437. A glyph in column 80 must come
-/// while autowrap is off, so that it can neither wrap nor scroll; the painter rings its bells
-/// after the cells, so a BEL while autowrap is off would be a data byte. Erasing fills with the
-/// current background.
+/// end of the row and of the screen, delete and insert one character, SGR colours, cursor
+/// shown, hidden and shaped, autowrap off and on, CR LF below the screen, BEL, and UTF-8 glyphs
+/// of code page 437. A glyph in column 80 must come while autowrap is off, so that it can
+/// neither wrap nor scroll; the painter rings its bells after the cells, so a BEL while
+/// autowrap is off would be a data byte. Erasing and the blank an insert makes take the current
+/// colours. The terminal may be wider than 80 columns, by any number: a delete brings into column
+/// 80 a blank in the current colours on a terminal of 80 columns, and on a wider one what lies
+/// right of it. Unless that is known to be blanks of the current background (erased so, and no
+/// other cell pushed there by an insert since), column 80 holds kUnknownGlyph, which shows no
+/// model's cell.
 class TerminalStream {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
+  static constexpr std::string_view kUnknownGlyph = "\xef\xbf\xbd";
 
   /// One cell as the terminal holds it: the glyph (UTF-8) and its SGR colours (30-37 and
   /// 90-97 for the foreground, 40-47 for the background; 39 and 49 for the defaults).
@@ -68,12 +74,17 @@ class TerminalStream {
   bool apply(const std::string& sequence);
   bool move(char final, int count);
   void erase(int row, int fromColumn);
+  void deleteCell();
+  void insertCell();
   std::size_t glyph(std::size_t at);
   void violation(std::size_t at, std::size_t length, const std::string& what);
 
   std::string pending_;
   std::size_t offset_ = 0;  // stream position of pending_[0]
   std::array<std::array<Cell, kColumns>, kRows> cells_;
+  /// Per row, the background of the blanks right of column 80 on a wider terminal; 0: not
+  /// known to be blanks of one background.
+  std::array<int, kRows> pastEnd_{};
   Cell style_;  // the colours of the next glyph (its glyph unused)
   int row_ = 1;
   int column_ = 1;
