@@ -113,13 +113,13 @@ Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
   return keys;
 }
 
-// What the keyboard can use: a character 1-255 or an extended key it reports; the decoder
-// never makes a break.
+// What the keyboard can use: a character 1-255, an extended key it reports, or a character
+// code page 437 lacks; the decoder never makes a break.
 void checkUsable(const Keys& keys) {
   for (const KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Character) {
       check(key.code != 0);
-    } else {
+    } else if (key.kind != KeyEvent::Kind::Untypable) {
       check(key.kind == KeyEvent::Kind::Extended && kasso::isReportedScanCode(key.code));
     }
   }

@@ -15,7 +15,7 @@ constexpr std::size_t kCodeWidth = 12;
 
 std::string pcCode(const KeyEvent& key) {
   if (key.kind == KeyEvent::Kind::Extended) return "0 " + std::to_string(key.code);
-  if (key.kind == KeyEvent::Kind::Break) return "-";
+  if (key.kind == KeyEvent::Kind::Break || key.kind == KeyEvent::Kind::Untypable) return "-";
   return std::to_string(key.code);
 }
 
@@ -77,7 +77,7 @@ int showKeys(Screen& screen, Terminal& terminal) {
            copyToStderr);
   showLine(screen, padded("key", kNameWidth) + padded("PC code", kCodeWidth) + "bytes",
            copyToStderr);
-  KeyReader reader(terminal.keySequences());
+  KeyReader reader(terminal.keySequences(), terminal.typedBytes());
   int escapes = 0;
   for (;;) {
     std::string bytes =

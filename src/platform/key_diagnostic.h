@@ -20,7 +20,9 @@ struct KeyReading {
 /// bytes it came from.
 class KeyReader {
  public:
-  explicit KeyReader(const std::vector<KeySequence>& described) : decoder_(described) {}
+  explicit KeyReader(const std::vector<KeySequence>& described,
+                     std::optional<TypedBytes> eightBit = std::nullopt)
+      : decoder_(described, std::move(eightBit)) {}
 
   /// The readings that the bytes finish.
   std::vector<KeyReading> feed(std::string_view bytes);

@@ -95,6 +95,7 @@ std::string ScreenPainter::paint(const Screen& screen) {
   // A cursor left standing while cells change elsewhere would be seen jumping there.
   if (!screen.cursorVisible() || drawsAwayFromCursor(screen)) setCursorShown(false, out);
   for (int row = 1; row <= Screen::kRows; ++row) paintRow(screen, row, out);
+  glyphs_.end(out);
   if (wrapOff_) {
     out += kAutowrapOn;
     wrapOff_ = false;
@@ -173,7 +174,7 @@ void ScreenPainter::writeCell(const Cell& cell, int row, int column, std::string
     out += kAutowrapOff;
     wrapOff_ = true;
   }
-  appendUtf8(out, cp437Glyph(cell.code));
+  glyphs_.append(cell.code, out);
   shown_[row - 1][column - 1] = Cell{cell.code, static_cast<std::uint8_t>(attribute_)};
   // After column 80 the cursor stays there, or on a wider terminal goes on to column 81.
   cursor_.column = column == Screen::kColumns ? 0 : column + 1;
@@ -247,8 +248,9 @@ std::string ScreenPainter::alongRow(int from, int row, int column) const {
     if (column - from <= kMostResent) {
       std::string again;
       int c = from;
-      for (; c < column && showsAlike(shown_[row - 1][c - 1]); ++c)
-        appendUtf8(again, cp437Glyph(shown_[row - 1][c - 1].code));
+      while (c < column && showsAlike(shown_[row - 1][c - 1]) &&
+             glyphs_.appendAsIs(shown_[row - 1][c - 1].code, again))
+        ++c;
       if (c == column) consider(std::move(again));
     }
   }

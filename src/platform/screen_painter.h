@@ -4,23 +4,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
+#include "platform/glyph_encoder.h"
 
 namespace kasso {
 
 /// Turns the screen model into the bytes that bring a terminal up to date with it: only the
-/// cells that changed since the last frame, each as its code page 437 glyph in UTF-8 (so no
-/// cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
-/// background, blink, the cursor and new bells. Between changed cells it takes the shortest
-/// way: the unchanged cells sent again, a relative or an absolute cursor move; a row's blank
-/// tail is erased to its end. Autowrap is switched off only around a write to column 80, so
+/// cells that changed since the last frame, each as its code page 437 glyph in the terminal's
+/// character set (so no cell can ever send a control sequence), the PC colours mapped to ANSI on
+/// the model's background, blink, the cursor and new bells. Between changed cells it takes the
+/// shortest way: the unchanged cells sent again, a relative or an absolute cursor move; a row's
+/// blank tail is erased to its end. Autowrap is switched off only around a write to column 80, so
 /// that no write can scroll and no frame leaves it off.
 ///
 /// Erasing relies on the terminal filling erased cells with the current background colour,
 /// as xterm, VTE, tmux and the Linux console do.
 class ScreenPainter {
  public:
+  ScreenPainter() = default;
+  explicit ScreenPainter(TerminalCharset charset) : glyphs_(std::move(charset)) {}
+
   /// The bytes for the next frame; empty when nothing changed.
   std::string paint(const Screen& screen);
   /// The terminal's contents are unknown (start, resize, resume): the next frame clears it and
@@ -60,6 +65,7 @@ class ScreenPainter {
   void setAttribute(std::uint8_t attribute, std::string& out);
   void setCursorShown(bool shown, std::string& out);
 
+  GlyphEncoder glyphs_;
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool valid_ = false;
   unsigned long bellsSounded_ = 0;
