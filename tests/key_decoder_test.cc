@@ -156,10 +156,20 @@ TEST(KeyDecoder, TakesTheTerminalsOwnSequencesFirst) {
       {{{"\x1b[11~", scan::kF1}}, "\x1b\x1b[11~", "<A-F1>"},
       {{{"\x1b\t", scan::kShiftTab}}, "\x1b\t\x1b\r", "<S-Tab>"},
       {{{"\x1b[[B", scan::kF10}}, "\x1b[[B\x1b[[C", "<F10> <F3>"},
+      // A single byte, and sequences that the built-in reading would cut short, read whole;
+      // bytes that begin none of them are read as ever.
+      {{{"\x7f", scan::kDel}}, "\x7f\x08", "<Del> <BS>"},
+      {{{"\x1b?t", scan::kF1 + 4}, {"\x1b?y", 0}}, "\x1b?t\x1b?ya\x1b?zb\x1b?", "<F5> a z b"},
+      {{{"\x1b#12", scan::kF1}}, "\x1b#12\x1b#1x\x1b#\x1b[A", "<F1> 1 x <Up>"},
   };
   for (const DescribedCase& c : cases) {
     EXPECT_EQ(toString(decodeKeys(c.bytes, c.described)), c.keys)
         << ::testing::PrintToString(c.bytes);
+    KeyDecoder decoder(c.described);
+    std::vector<KeyEvent> keys;
+    for (char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), keys);
+    decoder.flushPending(keys);
+    EXPECT_EQ(toString(keys), c.keys) << "byte by byte: " << ::testing::PrintToString(c.bytes);
   }
 }
 
