@@ -39,6 +39,11 @@ class KeyReader {
 /// and the scan code of an extended key) and the bytes in hex.
 std::string describeReading(const KeyReading& reading);
 
+/// What `kasso --keys` says inside GNU screen or tmux (as TERM, or TMUX or STY, tell): the
+/// request that Alt send ESC does not reach the terminal outside, which must be set to do it.
+/// Empty outside them.
+std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool screen);
+
 /// `kasso --keys`: shows each key as kasso reads it until Esc is pressed twice in a row; the
 /// lines also go to standard error when it is no terminal, for a report.
 int showKeys(Screen& screen, Terminal& terminal);
