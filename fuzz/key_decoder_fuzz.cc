@@ -5,17 +5,51 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/keys.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_charset.h"
 
 namespace {
 
 using kasso::KeyDecoder;
 using kasso::KeyEvent;
 using Keys = std::vector<KeyEvent>;
+
+// How the decoder is set up: the built-in reading alone, or with a terminal's own sequences
+// (single bytes and sequences the built-in reading would cut short among them) and the
+// typed bytes of Latin-1.
+struct Reading {
+  std::vector<kasso::KeySequence> described;
+  std::optional<kasso::TypedBytes> eightBit;
+
+  KeyDecoder decoder() const { return KeyDecoder(described, eightBit); }
+};
+
+const Reading& builtIn() {
+  static const Reading reading;
+  return reading;
+}
+
+const Reading& described() {
+  static const Reading reading = [] {
+    Reading made{{{"\x7f", kasso::scan::kDel},
+                  {"\x1b?t", kasso::scan::kF1 + 4},
+                  {"\x1b?y", 0},
+                  {"\x1b#12", kasso::scan::kF1},
+                  {"\x1b[224z", kasso::scan::kF1},
+                  {"\x1b"
+                   "A",
+                   kasso::scan::kUp}},
+                 {}};
+    if (auto latin1 = kasso::eightBitCharset("ISO-8859-1", {})) made.eightBit = latin1->typed;
+    return made;
+  }();
+  return reading;
+}
 
 // No key takes more bytes than it has: room for the keys of the longest input.
 constexpr std::size_t kMostBytes = 128;
@@ -55,8 +89,8 @@ std::vector<std::string_view> segmentsOf(std::string_view bytes, Splits& splits)
 }
 
 // Each segment in one read, with a flush after it.
-Keys inOnePiece(const std::vector<std::string_view>& segments) {
-  KeyDecoder decoder;
+Keys inOnePiece(const std::vector<std::string_view>& segments, const Reading& reading) {
+  KeyDecoder decoder = reading.decoder();
   Keys keys;
   keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
@@ -68,8 +102,9 @@ Keys inOnePiece(const std::vector<std::string_view>& segments) {
 }
 
 // The same bytes one read per byte, and in reads of any length, with the same flushes.
-Keys inReads(const std::vector<std::string_view>& segments, Splits* splits) {
-  KeyDecoder decoder;
+Keys inReads(const std::vector<std::string_view>& segments, Splits* splits,
+             const Reading& reading) {
+  KeyDecoder decoder = reading.decoder();
   Keys keys;
   keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
@@ -100,26 +135,26 @@ void checkPlainBytes(std::string_view segment, const Keys& keys) {
 }
 
 // A flush forgets everything: a fresh decoder for each segment gives the same keys.
-Keys freshForEachSegment(const std::vector<std::string_view>& segments) {
+Keys freshForEachSegment(const std::vector<std::string_view>& segments, const Reading& reading) {
   Keys keys;
   keys.reserve(kMostBytes);
   for (std::string_view segment : segments) {
-    Keys part = kasso::decodeKeys(segment);
+    Keys part = kasso::decodeKeys(segment, reading.described, reading.eightBit);
     // No key out of nothing: every key takes at least one byte of its own.
     check(part.size() <= segment.size());
-    checkPlainBytes(segment, part);
+    if (&reading == &builtIn()) checkPlainBytes(segment, part);
     keys.insert(keys.end(), part.begin(), part.end());
   }
   return keys;
 }
 
-// What the keyboard can use: a character 1-255 or an extended key it reports; the decoder
-// never makes a break.
+// What the keyboard can use: a character 1-255, an extended key it reports, or a character
+// code page 437 lacks; the decoder never makes a break.
 void checkUsable(const Keys& keys) {
   for (const KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Character) {
       check(key.code != 0);
-    } else {
+    } else if (key.kind != KeyEvent::Kind::Untypable) {
       check(key.kind == KeyEvent::Kind::Extended && kasso::isReportedScanCode(key.code));
     }
   }
@@ -137,14 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::vector<std::string_view>> flushings = {
       {bytes.empty() ? std::vector<std::string_view>{} : std::vector<std::string_view>{bytes}},
       segmentsOf(bytes, splits)};
-  for (const std::vector<std::string_view>& segments : flushings) {
-    // Each way of cutting the bytes into reads is decoded once. With one segment, a fresh
-    // decoder and one decoder for all segments are the same read.
-    const Keys keys = freshForEachSegment(segments);
-    checkUsable(keys);
-    if (segments.size() > 1) check(inOnePiece(segments) == keys);
-    check(inReads(segments, nullptr) == keys);
-    check(inReads(segments, &splits) == keys);
+  for (const Reading* reading : {&builtIn(), &described()}) {
+    for (const std::vector<std::string_view>& segments : flushings) {
+      // Each way of cutting the bytes into reads is decoded once. With one segment, a fresh
+      // decoder and one decoder for all segments are the same read.
+      const Keys keys = freshForEachSegment(segments, *reading);
+      checkUsable(keys);
+      if (segments.size() > 1) check(inOnePiece(segments, *reading) == keys);
+      check(inReads(segments, nullptr, *reading) == keys);
+      check(inReads(segments, &splits, *reading) == keys);
+    }
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 //                   failure number); shorter inputs plan fewer faults
 //   then            the bytes of kasso.dat, up to the first kKeysMark
 //   after the mark  the keys: a byte 1-255 is that character, 0 and a scan code is that
-//                   extended key, 0 0 is Ctrl+Break
+//                   extended key, 0 0 is Ctrl+Break, 0 255 a character code page 437 lacks
 
 #include <array>
 #include <cstddef>
@@ -48,6 +48,8 @@ struct ProgramInput {
 };
 
 inline constexpr std::size_t kFaultBytes = 4;
+// After a 0: the scan codes that stand for no extended key.
+inline constexpr std::uint8_t kBreakCode = 0, kUntypableCode = 255;
 
 inline ProgramInput decodeInput(std::string_view bytes) {
   ProgramInput input;
@@ -69,7 +71,9 @@ inline ProgramInput decodeInput(std::string_view bytes) {
       input.keys.push_back(KeyEvent::character(byte));
     } else if (++i < bytes.size()) {
       const auto scanCode = static_cast<std::uint8_t>(bytes[i]);
-      input.keys.push_back(scanCode == 0 ? KeyEvent::breakKey() : KeyEvent::extended(scanCode));
+      input.keys.push_back(scanCode == kBreakCode       ? KeyEvent::breakKey()
+                           : scanCode == kUntypableCode ? KeyEvent::untypable()
+                                                        : KeyEvent::extended(scanCode));
     }
   }
   return input;
@@ -90,7 +94,9 @@ inline std::string encodeInput(const ProgramInput& input) {
       bytes += static_cast<char>(key.code);
     } else {
       bytes += '\0';
-      bytes += static_cast<char>(key.kind == KeyEvent::Kind::Break ? 0 : key.code);
+      bytes += static_cast<char>(key.kind == KeyEvent::Kind::Break       ? kBreakCode
+                                 : key.kind == KeyEvent::Kind::Untypable ? kUntypableCode
+                                                                         : key.code);
     }
   }
   return bytes;

@@ -136,6 +136,8 @@ TEST_F(FieldTest, EditorKeys) {
        "\u263A\u2666\u263C\u25BA\u25C4\u203C\u25AC\u21A8\u2191\u2193",
        "> \u263A\u2666\u263C\u25BA\u25C4\u203C\u25AC\u21A8\u2191\u2193....", 13, 0},
       {"a <C-z> b <Enter>", "ab", "> ab....", 5, 1},
+      // A character code page 437 lacks cannot be typed and is refused, in either mode.
+      {"a <Untypable> b <Ins> <Untypable> <Enter>", "ab", "> ab....", 5, 2},
       {"ä ß <Enter>", "äß", "> äß....", 5, 0},
   };
   for (const EditCase& c : cases) {

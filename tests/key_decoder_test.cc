@@ -74,10 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x08", "<BS>"}, Case{"\r", "<Enter>"}, Case{"\t", "<Tab>"}, Case{"\x03", "<C-c>"},
         Case{"\x1a", "<C-z>"}, Case{"\x1c\x1d\x1e\x1f", "<x1c> <x1d> <x1e> <x1f>"},
         Case{"\x1b\x1b", "<Esc> <Esc>"},
-        // UTF-8 to code page 437; what it lacks is dropped
+        // UTF-8 to code page 437; what it lacks, or holds only as the picture of a control
+        // code, and bytes that are no UTF-8 cannot be typed
         Case{"\xc3\xa4", "<x84>"}, Case{"\xc3\x9f", "<xe1>"}, Case{"\xe2\x96\x88", "<xdb>"},
-        Case{"\xe2\x82\xac", ""}, Case{"\xe2\x99\xa5", ""}, Case{"\xf0\x9f\x98\x80", ""},
-        Case{"\xa4x", "x"}, Case{"\xc3x", "x"},
+        Case{"\xe2\x82\xac", "<Untypable>"}, Case{"\xe2\x99\xa5", "<Untypable>"},
+        Case{"\xc2\xa7", "<Untypable>"}, Case{"\xf0\x9f\x98\x80", "<Untypable>"},
+        Case{"\xa4x", "<Untypable> x"}, Case{"\xc3x", "<Untypable> x"},
         // unknown sequences are swallowed whole
         Case{"\x1b[99~a", "a"}, Case{"\x1b[1;5X", ""}, Case{"\x1b[?1;2c", ""},
         Case{"\x1b[200~", ""}, Case{"\x1b[" + std::string(40, '1') + "~b", "b"},
@@ -135,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Xterm, DecodeTest,
                                            Case{"\x1bOy", "9"}, Case{"\x1bOn", "."},
                                            Case{"\x1bOk", "+"}, Case{"\x1bOm", "-"},
                                            Case{"\x1bOj", "*"}, Case{"\x1bOo", "/"},
-                                           Case{"\x1bOM", "<Enter>"}, Case{"\xc3\xb8", ""},
-                                           Case{"\x1b[1;3D", ""}, Case{"\x1b[3;2~", "<Del>"}));
+                                           Case{"\x1bOM", "<Enter>"},
+                                           Case{"\xc3\xb8", "<Untypable>"}, Case{"\x1b[1;3D", ""},
+                                           Case{"\x1b[3;2~", "<Del>"}));
 
 struct DescribedCase {
   std::vector<KeySequence> described;
@@ -153,10 +156,20 @@ TEST(KeyDecoder, TakesTheTerminalsOwnSequencesFirst) {
       {{{"\x1b[11~", scan::kF1}}, "\x1b\x1b[11~", "<A-F1>"},
       {{{"\x1b\t", scan::kShiftTab}}, "\x1b\t\x1b\r", "<S-Tab>"},
       {{{"\x1b[[B", scan::kF10}}, "\x1b[[B\x1b[[C", "<F10> <F3>"},
+      // A single byte, and sequences that the built-in reading would cut short, read whole;
+      // bytes that begin none of them are read as ever.
+      {{{"\x7f", scan::kDel}}, "\x7f\x08", "<Del> <BS>"},
+      {{{"\x1b?t", scan::kF1 + 4}, {"\x1b?y", 0}}, "\x1b?t\x1b?ya\x1b?zb\x1b?", "<F5> a z b"},
+      {{{"\x1b#12", scan::kF1}}, "\x1b#12\x1b#1x\x1b#\x1b[A", "<F1> 1 x <Up>"},
   };
   for (const DescribedCase& c : cases) {
     EXPECT_EQ(toString(decodeKeys(c.bytes, c.described)), c.keys)
         << ::testing::PrintToString(c.bytes);
+    KeyDecoder decoder(c.described);
+    std::vector<KeyEvent> keys;
+    for (char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), keys);
+    decoder.flushPending(keys);
+    EXPECT_EQ(toString(keys), c.keys) << "byte by byte: " << ::testing::PrintToString(c.bytes);
   }
 }
 

@@ -45,6 +45,27 @@ TEST(KeyReader, ReadsTheTerminalsOwnSequencesAndTwoEscsAtOnce) {
   EXPECT_TRUE(reader.flushPending().empty());
 }
 
+// Inside a multiplexer the diagnostic says what the terminal outside must do for Alt.
+TEST(KeyDiagnostic, InsideAMultiplexerSaysHowAltMustBeSet) {
+  struct Case {
+    std::string_view term;
+    bool tmux, screen, note;
+  };
+  const Case cases[] = {
+      {"xterm-256color", false, false, false},
+      {"linux", false, false, false},
+      {"tmux-256color", false, false, true},
+      {"screen.xterm-256color", false, false, true},
+      {"xterm", true, false, true},
+      {"xterm", false, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> note = multiplexerNote(c.term, c.tmux, c.screen);
+    EXPECT_EQ(!note.empty(), c.note) << c.term;
+    for (const std::string& line : note) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
 // The real binary: the keys on screen and, for a report, on standard error; Esc twice ends.
 TEST(KeyDiagnostic, ShowsTheKeysUntilEscTwice) {
   testing::TmuxSession::Options options;
@@ -60,6 +81,7 @@ TEST(KeyDiagnostic, ShowsTheKeysUntilEscTwice) {
   kasso.sendKeys("Escape");
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   const std::string report = testing::fileBytes(kasso.directory() + "/keys.txt");
+  EXPECT_NE(report.find("in xterm set metaSendsEscape"), std::string::npos) << report;
   EXPECT_NE(report.find("\n<Home>          0 71"), std::string::npos) << report;
   EXPECT_NE(report.find("\n(no key)                    1b 5b 31 3b 33 44\n"), std::string::npos)
       << report;

@@ -14,19 +14,20 @@ TEST(Keys, TextFormParsesToScanCodes) {
     KeyEvent key;
   };
   const Case cases[] = {
-      {"n", KeyEvent::character('n')},       {"<Enter>", KeyEvent::character(13)},
-      {"<Esc>", KeyEvent::character(27)},    {"ä", KeyEvent::character(132)},
-      {"<x84>", KeyEvent::character(132)},   {"<C-c>", KeyEvent::character(3)},
-      {"<Up>", KeyEvent::extended(72)},      {"<Down>", KeyEvent::extended(80)},
-      {"<A-x>", KeyEvent::extended(45)},     {"<A-q>", KeyEvent::extended(16)},
-      {"<A-m>", KeyEvent::extended(50)},     {"<A-1>", KeyEvent::extended(120)},
-      {"<A-0>", KeyEvent::extended(129)},    {"<A-->", KeyEvent::extended(130)},
-      {"<C-Left>", KeyEvent::extended(115)}, {"<C-PgUp>", KeyEvent::extended(132)},
-      {"<F1>", KeyEvent::extended(59)},      {"<F10>", KeyEvent::extended(68)},
-      {"<S-F1>", KeyEvent::extended(84)},    {"<C-F10>", KeyEvent::extended(103)},
-      {"<A-F1>", KeyEvent::extended(104)},   {"<F12>", KeyEvent::extended(134)},
-      {"<A-F12>", KeyEvent::extended(140)},  {"<S-Tab>", KeyEvent::extended(15)},
-      {"<Break>", KeyEvent::breakKey()},     {"<Space>", KeyEvent::character(' ')},
+      {"n", KeyEvent::character('n')},        {"<Enter>", KeyEvent::character(13)},
+      {"<Esc>", KeyEvent::character(27)},     {"ä", KeyEvent::character(132)},
+      {"<x84>", KeyEvent::character(132)},    {"<C-c>", KeyEvent::character(3)},
+      {"<Up>", KeyEvent::extended(72)},       {"<Down>", KeyEvent::extended(80)},
+      {"<A-x>", KeyEvent::extended(45)},      {"<A-q>", KeyEvent::extended(16)},
+      {"<A-m>", KeyEvent::extended(50)},      {"<A-1>", KeyEvent::extended(120)},
+      {"<A-0>", KeyEvent::extended(129)},     {"<A-->", KeyEvent::extended(130)},
+      {"<C-Left>", KeyEvent::extended(115)},  {"<C-PgUp>", KeyEvent::extended(132)},
+      {"<F1>", KeyEvent::extended(59)},       {"<F10>", KeyEvent::extended(68)},
+      {"<S-F1>", KeyEvent::extended(84)},     {"<C-F10>", KeyEvent::extended(103)},
+      {"<A-F1>", KeyEvent::extended(104)},    {"<F12>", KeyEvent::extended(134)},
+      {"<A-F12>", KeyEvent::extended(140)},   {"<S-Tab>", KeyEvent::extended(15)},
+      {"<Break>", KeyEvent::breakKey()},      {"<Space>", KeyEvent::character(' ')},
+      {"<Untypable>", KeyEvent::untypable()},
   };
   for (const Case& c : cases) {
     auto keys = parseKeys(c.text);
@@ -49,21 +50,23 @@ TEST(Keys, ReportedExtendedKeys) {
 }
 
 TEST(Keyboard, PollKeyGivesKeyTextsInTypeAheadOrder) {
-  testing::ScriptedKeys keys("n <Up> <Break> N <s200> <Enter>");
+  testing::ScriptedKeys keys("n <Up> <Break> <Untypable> N <s200> <Enter>");
   Keyboard keyboard(keys);
   EXPECT_EQ(keyboard.pollKey(), "n");
   EXPECT_EQ(keyboard.pollKey(), std::string("\0H", 2));
-  EXPECT_EQ(keyboard.pollKey(), "N");  // the break is taken and the next key looked at
-  EXPECT_EQ(keyboard.pollKey(), "");   // an unreported extended key is taken as no key
+  // The break and the untypable character are taken and the next key looked at.
+  EXPECT_EQ(keyboard.pollKey(), "N");
+  EXPECT_EQ(keyboard.pollKey(), "");  // an unreported extended key is taken as no key
   EXPECT_EQ(keyboard.pollKey(), "\r");
   EXPECT_EQ(keyboard.pollKey(), "");
   EXPECT_EQ(keys.waits(), 0);
 }
 
 TEST(Keyboard, WaitKeySkipsUnreportedKeysAndReportsBreak) {
-  testing::ScriptedKeys keys("<s200> <Break> <s201> <Del>");
+  testing::ScriptedKeys keys("<s200> <Break> <s201> <Untypable> <Del>");
   Keyboard keyboard(keys);
   EXPECT_EQ(keyboard.waitKey(), KeyEvent::breakKey());
+  EXPECT_EQ(keyboard.waitKey(), KeyEvent::untypable());
   EXPECT_EQ(keyboard.waitKey(), KeyEvent::extended(scan::kDel));
   EXPECT_THROW(keyboard.waitKey(), testing::ScriptEnded);
 }

@@ -63,13 +63,13 @@ bool rawModeOn(const std::string& tty) {
   });
 }
 
-// The names of the keys in the diagnostic's lines (after its two heading lines), one blank
-// between them.
+// The names of the keys in the diagnostic's lines (after its heading lines, up to the one of
+// the columns), one blank between them.
 std::string keyNames(const std::string& report) {
   std::istringstream lines(report);
   std::string line;
   std::string names;
-  for (int heading = 0; heading < 2 && std::getline(lines, line); ++heading) {
+  while (std::getline(lines, line) && !line.starts_with("key ")) {
   }
   while (std::getline(lines, line)) {
     if (!names.empty()) names += ' ';

@@ -24,6 +24,16 @@ TEST(TerminalKeys, DescriptionsGiveThePcKeys) {
        "<Home> <C-Left> <C-Home> <Del> <C-End> <F1>"},
       {"linux", "\x1b[[A\x1b[[E\x1b[1~\x1b[4~", "<F1> <F5> <Home> <End>"},
       {"st-256color", "\x1b[3~\x1b[2~\x1b[1;5F\x1b[4~", "<Del> <Ins> <C-End> <End>"},
+      // DEL is Backspace where the description says so, and Del where it names DEL as Del
+      // and Backspace as ^H; vt52's keypad keys are read whole.
+      {"xterm", "\x7f\x08", "<BS> <BS>"},
+      {"cons25", "\x7f\x08\x1b[M\x1b[H", "<Del> <BS> <F1> <Home>"},
+      {"sun", "\x7f\x08\x1b[224z\x1b[214z\x1b[247z", "<Del> <BS> <F1> <Home> <Ins>"},
+      {"scoansi", "\x7f\x08", "<Del> <BS>"},
+      {"vt52",
+       "\x1b?t\x1b?x\x1b?y\x1b"
+       "A\x1bP\x08q",
+       "<F5> <F9> <Up> <F1> <BS> q"},
   };
   for (const DescribedKeys& c : cases) {
     TerminalKeys keys = readTerminalKeys(c.term);

@@ -8,6 +8,7 @@ std::string Keyboard::pollKey() {
     if (!key) return "";
     switch (key->kind) {
       case KeyEvent::Kind::Break:
+      case KeyEvent::Kind::Untypable:
         continue;  // taken; look at the next waiting key
       case KeyEvent::Kind::Character:
         return std::string(1, static_cast<char>(key->code));

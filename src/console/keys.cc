@@ -26,13 +26,14 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr std::array<NamedKey, 35> kNamedKeys = {{
+constexpr std::array<NamedKey, 36> kNamedKeys = {{
     {"Enter", KeyEvent::character(13)},
     {"Esc", KeyEvent::character(27)},
     {"Tab", KeyEvent::character(9)},
     {"BS", KeyEvent::character(8)},
     {"Space", KeyEvent::character(32)},
     {"Break", KeyEvent::breakKey()},
+    {"Untypable", KeyEvent::untypable()},
     {"Up", KeyEvent::extended(scan::kUp)},
     {"Down", KeyEvent::extended(scan::kDown)},
     {"Left", KeyEvent::extended(scan::kLeft)},

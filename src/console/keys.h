@@ -7,15 +7,17 @@
 
 namespace kasso {
 
-/// One key press: a character code, an extended key with its PC scan code, or Ctrl+Break.
+/// One key press: a character code, an extended key with its PC scan code, Ctrl+Break, or a
+/// character that code page 437 lacks (typed on a keyboard that has it, such as ø or €).
 struct KeyEvent {
-  enum class Kind : std::uint8_t { Character, Extended, Break };
+  enum class Kind : std::uint8_t { Character, Extended, Break, Untypable };
   Kind kind = Kind::Character;
   std::uint8_t code = 0;  ///< character code 1-255, or the scan code of an extended key
 
   static constexpr KeyEvent character(std::uint8_t c) { return {Kind::Character, c}; }
   static constexpr KeyEvent extended(std::uint8_t scan) { return {Kind::Extended, scan}; }
   static constexpr KeyEvent breakKey() { return {Kind::Break, 0}; }
+  static constexpr KeyEvent untypable() { return {Kind::Untypable, 0}; }
   bool isCharacter(std::uint8_t c) const { return kind == Kind::Character && code == c; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

@@ -63,6 +63,8 @@ LineEditor::Outcome LineEditor::apply(const KeyEvent& key) {
   switch (key.kind) {
     case KeyEvent::Kind::Break:
       return Outcome::Break;
+    case KeyEvent::Kind::Untypable:
+      return Outcome::Beep;
     case KeyEvent::Kind::Extended:
       return applyExtended(key.code);
     case KeyEvent::Kind::Character:

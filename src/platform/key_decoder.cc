@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -284,7 +285,9 @@ std::uint8_t cursorKeyScanCode(std::uint8_t plain, int modifier) {
   return 0;
 }
 
-KeyDecoder::KeyDecoder(const std::vector<KeySequence>& described) {
+KeyDecoder::KeyDecoder(const std::vector<KeySequence>& described,
+                       std::optional<TypedBytes> eightBit)
+    : eightBit_(std::move(eightBit)) {
   for (const KeySequence& sequence : described) described_[sequence.bytes] = sequence.scanCode;
 }
 
@@ -311,33 +314,64 @@ void KeyDecoder::feedByte(unsigned char byte, std::vector<KeyEvent>& keys) {
     case State::Utf8:
       utf8(byte, keys);
       return;
+    case State::Described:
+      described(byte, keys);
+      return;
   }
 }
 
 void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& keys) {
   if (byte == kEsc) {
     state_ = State::Escape;
+  } else if (auto single = described_.find(std::string(1, static_cast<char>(byte)));
+             single != described_.end()) {
+    add(extendedKey(single->second), keys);
   } else if (byte == 0) {
     keys.push_back(KeyEvent::extended(scan::kCtrl2));
   } else if (byte == 0x7F || byte == 0x08) {
     keys.push_back(KeyEvent::character(8));
   } else if (byte < 0x80) {
     keys.push_back(KeyEvent::character(byte));
+  } else if (eightBit_) {
+    typedCharacter((*eightBit_)[byte], keys);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::Utf8;
     utf8Missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     codePoint_ = byte & (0x3F >> utf8Missing_);
+  } else {
+    // No UTF-8 character starts so: typed in another set, it is one that is not known here.
+    typedCharacter(TypedByte::kUntypable, keys);
   }
-  // Any other byte cannot start a UTF-8 character and is dropped.
+}
+
+// The code page 437 character typed, or what stands in its place.
+void KeyDecoder::typedCharacter(int code, std::vector<KeyEvent>& keys) {
+  if (alt_) return;  // Alt with a character beyond ASCII has no PC code
+  if (code >= 0x20) {
+    keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(code)));
+  } else if (code != TypedByte::kNoCharacter) {
+    keys.push_back(KeyEvent::untypable());
+  }
 }
 
 // ESC and the byte after it: a sequence, or Alt with the key of that byte.
 void KeyDecoder::escape(unsigned char byte, std::vector<KeyEvent>& keys) {
   reset();
-  if (auto described = described_.find(std::string{'\x1b', static_cast<char>(byte)});
-      described != described_.end()) {
+  const std::string bytes{'\x1b', static_cast<char>(byte)};
+  if (auto described = described_.find(bytes); described != described_.end()) {
     add(extendedKey(described->second), keys);
-  } else if (byte == '[') {
+  } else if (byte != '[' && byte != 'O' && startsDescribed(bytes)) {
+    state_ = State::Described;
+    parameters_ = bytes;
+  } else {
+    readBuiltIn(bytes.substr(1), keys);
+  }
+}
+
+// The byte after ESC as the built-in tables read it.
+void KeyDecoder::readBuiltIn(std::string_view afterEscape, std::vector<KeyEvent>& keys) {
+  const auto byte = static_cast<unsigned char>(afterEscape.front());
+  if (byte == '[') {
     state_ = State::Csi;
   } else if (byte == 'O') {
     state_ = State::Ss3;
@@ -347,10 +381,32 @@ void KeyDecoder::escape(unsigned char byte, std::vector<KeyEvent>& keys) {
     add(extendedKey(altKeyScanCode(static_cast<char>(byte))), keys);
   } else if (byte >= 0x80) {
     // Alt with a character beyond ASCII has no PC code: the character is swallowed whole.
+    alt_ = true;
     ground(byte, keys);
     alt_ = state_ == State::Utf8;
   }
   // Alt with Enter, Tab, Backspace or a Ctrl key has no PC code either.
+  for (char rest : afterEscape.substr(1)) feedByte(static_cast<unsigned char>(rest), keys);
+}
+
+// Whether the bytes begin one of the terminal's own sequences and are not all of it.
+bool KeyDecoder::startsDescribed(std::string_view bytes) const {
+  auto next = described_.upper_bound(bytes);
+  return next != described_.end() && next->first.starts_with(bytes);
+}
+
+// One of the terminal's own sequences is read whole; bytes that turn out to begin none of them
+// are read as the built-in tables read them.
+void KeyDecoder::described(unsigned char byte, std::vector<KeyEvent>& keys) {
+  parameters_ += static_cast<char>(byte);
+  if (auto described = described_.find(parameters_); described != described_.end()) {
+    reset();
+    add(extendedKey(described->second), keys);
+  } else if (!startsDescribed(parameters_)) {
+    std::string bytes = std::exchange(parameters_, {});
+    reset();
+    readBuiltIn(std::string_view(bytes).substr(1), keys);
+  }
 }
 
 // ESC ESC: Alt with a key whose own sequence follows, or two Esc keys.
@@ -417,6 +473,7 @@ void KeyDecoder::finish(char final, std::vector<KeyEvent>& keys) {
 
 void KeyDecoder::utf8(unsigned char byte, std::vector<KeyEvent>& keys) {
   if ((byte & 0xC0) != 0x80) {
+    typedCharacter(TypedByte::kUntypable, keys);  // cut short: no character known here
     reset();
     ground(byte, keys);
     return;
@@ -424,12 +481,19 @@ void KeyDecoder::utf8(unsigned char byte, std::vector<KeyEvent>& keys) {
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--utf8Missing_ > 0) return;
   int code = cp437FromCodePoint(codePoint_);
-  // The picture glyphs of the control codes would type as Ctrl keys; they are dropped too.
-  if (code >= 0x20 && !alt_) keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(code)));
+  // The picture glyphs of the control codes would type as Ctrl keys: they cannot be typed.
+  typedCharacter(code < 0x20 ? TypedByte::kUntypable : code, keys);
   reset();
 }
 
 void KeyDecoder::flushPending(std::vector<KeyEvent>& keys) {
+  if (state_ == State::Described) {
+    std::string bytes = std::exchange(parameters_, {});
+    reset();
+    readBuiltIn(std::string_view(bytes).substr(1), keys);
+    flushPending(keys);
+    return;
+  }
   if (state_ == State::Escape) keys.push_back(KeyEvent::character(kEsc));
   if (state_ == State::AltEscape) keys.insert(keys.end(), 2, KeyEvent::character(kEsc));
   // ESC O is also what Alt+Shift+O sends; with nothing after it, it was that key.
@@ -449,9 +513,9 @@ void KeyDecoder::reset() {
   utf8Missing_ = 0;
 }
 
-std::vector<KeyEvent> decodeKeys(std::string_view bytes,
-                                 const std::vector<KeySequence>& described) {
-  KeyDecoder decoder(described);
+std::vector<KeyEvent> decodeKeys(std::string_view bytes, const std::vector<KeySequence>& described,
+                                 std::optional<TypedBytes> eightBit) {
+  KeyDecoder decoder(described, std::move(eightBit));
   std::vector<KeyEvent> keys;
   decoder.feed(bytes, keys);
   decoder.flushPending(keys);

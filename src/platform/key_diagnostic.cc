@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "console/exit_status.h"
@@ -15,7 +16,7 @@ constexpr std::size_t kCodeWidth = 12;
 
 std::string pcCode(const KeyEvent& key) {
   if (key.kind == KeyEvent::Kind::Extended) return "0 " + std::to_string(key.code);
-  if (key.kind == KeyEvent::Kind::Break) return "-";
+  if (key.kind == KeyEvent::Kind::Break || key.kind == KeyEvent::Kind::Untypable) return "-";
   return std::to_string(key.code);
 }
 
@@ -41,6 +42,12 @@ void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
 }
 
 }  // namespace
+
+std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool screen) {
+  if (!tmux && !screen && !term.starts_with("screen") && !term.starts_with("tmux")) return {};
+  return {"In tmux or GNU screen, Alt+X reaches kasso only if the terminal outside sends",
+          "ESC for Alt: in xterm set metaSendsEscape (XTerm*metaSendsEscape: true)."};
+}
 
 std::vector<KeyReading> KeyReader::feed(std::string_view bytes) {
   std::vector<KeyReading> readings;
@@ -75,9 +82,14 @@ int showKeys(Screen& screen, Terminal& terminal) {
   screen.clearScreen();
   showLine(screen, "kasso --keys: press keys to see how kasso reads them; Esc twice ends.",
            copyToStderr);
+  const char* term = std::getenv("TERM");
+  for (const std::string& line :
+       multiplexerNote(term != nullptr ? term : "", std::getenv("TMUX") != nullptr,
+                       std::getenv("STY") != nullptr))
+    showLine(screen, line, copyToStderr);
   showLine(screen, padded("key", kNameWidth) + padded("PC code", kCodeWidth) + "bytes",
            copyToStderr);
-  KeyReader reader(terminal.keySequences());
+  KeyReader reader(terminal.keySequences(), terminal.typedBytes());
   int escapes = 0;
   for (;;) {
     std::string bytes =

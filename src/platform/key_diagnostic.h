@@ -20,7 +20,9 @@ struct KeyReading {
 /// bytes it came from.
 class KeyReader {
  public:
-  explicit KeyReader(const std::vector<KeySequence>& described) : decoder_(described) {}
+  explicit KeyReader(const std::vector<KeySequence>& described,
+                     std::optional<TypedBytes> eightBit = std::nullopt)
+      : decoder_(described, std::move(eightBit)) {}
 
   /// The readings that the bytes finish.
   std::vector<KeyReading> feed(std::string_view bytes);
@@ -36,6 +38,11 @@ class KeyReader {
 /// One line of the key diagnostic: the keys' names, their PC codes (a character's code, or 0
 /// and the scan code of an extended key) and the bytes in hex.
 std::string describeReading(const KeyReading& reading);
+
+/// What `kasso --keys` says inside GNU screen or tmux (as TERM, or TMUX or STY, tell): the
+/// request that Alt send ESC does not reach the terminal outside, which must be set to do it.
+/// Empty outside them.
+std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool screen);
 
 /// `kasso --keys`: shows each key as kasso reads it until Esc is pressed twice in a row; the
 /// lines also go to standard error when it is no terminal, for a report.

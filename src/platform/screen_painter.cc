@@ -110,6 +110,7 @@ std::string ScreenPainter::paintFrame(const Screen& screen, bool clearFirst) {
   // A cursor left standing while cells change elsewhere would be seen jumping there.
   if (!screen.cursorVisible() || drawsAwayFromCursor(screen)) setCursorShown(false, out);
   paintCells(screen, out);
+  glyphs_.end(out);
   if (wrapOff_) {
     out += kAutowrapOn;
     wrapOff_ = false;
@@ -334,7 +335,7 @@ void ScreenPainter::writeCell(const Cell& cell, int row, int column, std::string
     out += kAutowrapOff;
     wrapOff_ = true;
   }
-  appendUtf8(out, cp437Glyph(cell.code));
+  glyphs_.append(cell.code, out);
   shown_[row - 1][column - 1] = Cell{cell.code, static_cast<std::uint8_t>(attribute_)};
   // After column 80 the cursor stays there, or on a wider terminal goes on to column 81.
   cursor_.column = column == Screen::kColumns ? 0 : column + 1;
@@ -408,8 +409,9 @@ std::string ScreenPainter::alongRow(int from, int row, int column) const {
     if (column - from <= kMostResent) {
       std::string again;
       int c = from;
-      for (; c < column && showsAlike(shown_[row - 1][c - 1]); ++c)
-        appendUtf8(again, cp437Glyph(shown_[row - 1][c - 1].code));
+      while (c < column && showsAlike(shown_[row - 1][c - 1]) &&
+             glyphs_.appendAsIs(shown_[row - 1][c - 1].code, again))
+        ++c;
       if (c == column) consider(std::move(again));
     }
   }

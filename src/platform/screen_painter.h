@@ -4,14 +4,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.h"
+#include "platform/glyph_encoder.h"
 
 namespace kasso {
 
 /// Turns the screen model into the bytes that bring a terminal up to date with it: only the
-/// cells that changed since the last frame, each as its code page 437 glyph in UTF-8 (so no
-/// cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
+/// cells that changed since the last frame, each as its code page 437 glyph in the
+/// terminal's character set (so no cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
 /// background, blink, the cursor and new bells. Between changed cells it takes the shortest
 /// way: the unchanged cells sent again, a relative or an absolute cursor move; a row's blank
 /// tail is erased to its end, and the blank end of the screen at once, where that is shorter. A
@@ -24,6 +26,9 @@ namespace kasso {
 /// the current background colour, as xterm, VTE, tmux and the Linux console do.
 class ScreenPainter {
  public:
+  ScreenPainter() = default;
+  explicit ScreenPainter(TerminalCharset charset) : glyphs_(std::move(charset)) {}
+
   /// The bytes for the next frame; empty when nothing changed.
   std::string paint(const Screen& screen);
   /// The terminal's contents are unknown (start, resize, resume): the next frame clears it and
@@ -72,6 +77,7 @@ class ScreenPainter {
   void setAttribute(std::uint8_t attribute, std::string& out);
   void setCursorShown(bool shown, std::string& out);
 
+  GlyphEncoder glyphs_;
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   /// Per row, the background of the blanks right of column 80 on a terminal wider than the
   /// screen; nothing: not known (a shift pushed a cell there).

@@ -33,13 +33,18 @@ std::optional<TerminalSize> terminalSize(int fd) {
   return TerminalSize{size.ws_row, size.ws_col};
 }
 
-Terminal::Terminal(int input, int output, const Screen& screen, TerminalKeys keys)
+Terminal::Terminal(int input, int output, const Screen& screen, TerminalKeys keys,
+                   TerminalCharset charset)
     : input_(input),
       output_(output),
       screen_(screen),
       modes_(input, output),
+      painter_(charset),
       description_(std::move(keys)),
-      decoder_(description_.sequences) {}
+      typed_(charset.eightBit ? std::optional(charset.eightBit->typed) : std::nullopt),
+      lineDrawingEnable_(charset.eightBit ? charset.eightBit->enable : ""),
+      lineDrawingOff_(charset.eightBit ? charset.eightBit->lineDrawingOff : ""),
+      decoder_(description_.sequences, typed_) {}
 
 Terminal::~Terminal() {
   leave(Exit::BelowScreen);
@@ -51,6 +56,8 @@ bool Terminal::enter() {
   modes_.add({}, ScreenPainter::handBack());
   modes_.add(description_.keypadOn + std::string(kAltSendsEscapeOn),
              description_.keypadOff + std::string(kAltSendsEscapeRestored));
+  // The terminal's normal set again at the end, even after a crash in the middle of a frame.
+  modes_.add(lineDrawingEnable_, lineDrawingOff_);
   std::vector<int> caught = {SIGWINCH, SIGTSTP, SIGCONT};
   for (int signal : endingSignals()) caught.push_back(signal);
   signals_ = std::make_unique<SignalPipe>(caught);

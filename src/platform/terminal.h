@@ -17,6 +17,7 @@
 #include "platform/key_decoder.h"
 #include "platform/screen_painter.h"
 #include "platform/signal_pipe.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_modes.h"
 
@@ -47,8 +48,10 @@ class Terminal : public KeySource {
  public:
   enum class Exit { AtCursor, BelowScreen };
 
-  /// The keys are read by the terminal's own description where it has one.
-  Terminal(int input, int output, const Screen& screen, TerminalKeys keys = {});
+  /// The keys are read by the terminal's own description where it has one, the characters
+  /// shown and typed in the terminal's character set.
+  Terminal(int input, int output, const Screen& screen, TerminalKeys keys = {},
+           TerminalCharset charset = {});
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -76,6 +79,8 @@ class Terminal : public KeySource {
   std::string waitForBytes(int timeoutMs);
   /// The terminal's own key sequences, as the key decoder reads them.
   const std::vector<KeySequence>& keySequences() const { return description_.sequences; }
+  /// What the bytes typed in an 8-bit set are; nothing for UTF-8.
+  const std::optional<TypedBytes>& typedBytes() const { return typed_; }
 
   std::optional<KeyEvent> nextKey() override;
   void waitForInput() override;
@@ -100,6 +105,9 @@ class Terminal : public KeySource {
   std::unique_ptr<CrashHandler> crashHandler_;
   ScreenPainter painter_;
   TerminalKeys description_;
+  std::optional<TypedBytes> typed_;
+  std::string lineDrawingEnable_;  ///< enacs, and rmacs to end with
+  std::string lineDrawingOff_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   std::chrono::steady_clock::time_point lastByte_;

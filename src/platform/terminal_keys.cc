@@ -1,11 +1,10 @@
 #include "platform/terminal_keys.h"
 
-#include <term.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/terminfo_entry.h"
 
 namespace kasso {
 namespace {
@@ -16,15 +15,19 @@ struct Capability {
 };
 
 // The cursor block and its Shift forms (Shift leaves a cursor key as it is).
-constexpr std::array<Capability, 23> kCapabilities = {{
-    {"kcuu1", scan::kUp},    {"kcud1", scan::kDown},    {"kcub1", scan::kLeft},
-    {"kcuf1", scan::kRight}, {"khome", scan::kHome},    {"kend", scan::kEnd},
-    {"kpp", scan::kPgUp},    {"knp", scan::kPgDn},      {"kich1", scan::kIns},
-    {"kdch1", scan::kDel},   {"kcbt", scan::kShiftTab}, {"kri", scan::kUp},
-    {"kind", scan::kDown},   {"kUP", scan::kUp},        {"kDN", scan::kDown},
-    {"kLFT", scan::kLeft},   {"kRIT", scan::kRight},    {"kHOM", scan::kHome},
-    {"kEND", scan::kEnd},    {"kPRV", scan::kPgUp},     {"kNXT", scan::kPgDn},
-    {"kIC", scan::kIns},     {"kDC", scan::kDel},
+constexpr std::array<Capability, 24> kCapabilities = {{
+    {"kcuu1", scan::kUp},      {"kcud1", scan::kDown},
+    {"kcub1", scan::kLeft},    {"kcuf1", scan::kRight},
+    {"khome", scan::kHome},    {"kend", scan::kEnd},
+    {"kpp", scan::kPgUp},      {"knp", scan::kPgDn},
+    {"kich1", scan::kIns},     {"kdch1", scan::kDel},
+    {"kcbt", scan::kShiftTab}, {"kri", scan::kUp},
+    {"kind", scan::kDown},     {"kUP", scan::kUp},
+    {"kDN", scan::kDown},      {"kLFT", scan::kLeft},
+    {"kRIT", scan::kRight},    {"kHOM", scan::kHome},
+    {"kEND", scan::kEnd},      {"kPRV", scan::kPgUp},
+    {"kNXT", scan::kPgDn},     {"kIC", scan::kIns},
+    {"kDC", scan::kDel},       {"kf0", 0},  // of no PC key, but read whole: vt52's ESC ? y
 }};
 
 // The extended capabilities of xterm-like descriptions, "kLFT5" for Ctrl+Left: the name
@@ -42,32 +45,39 @@ constexpr std::array<Capability, 10> kModifiedKeys = {{
     {"kDC", scan::kDel},
 }};
 
-// The string capability, or empty when the description has none.
-std::string stringCapability(std::string_view name) {
-  std::string capability(name);
-  char* value = tigetstr(capability.c_str());
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
-  return value;
-}
+// What a description names as a key: a sequence that begins with ESC, or a single control
+// byte (cons25's Del is DEL, while its Backspace is ^H). ESC, Enter's CR and the byte of the
+// description's own Backspace keep their reading.
+struct KeyReading {
+  const TerminfoEntry& entry;
+  std::string backspace;  ///< kbs
+  TerminalKeys& keys;
 
-void addKey(std::string_view name, std::uint8_t scanCode, TerminalKeys& keys) {
-  std::string bytes = stringCapability(name);
-  // Only sequences: a single byte (Backspace as DEL, say) stays the built-in key it is.
-  if (bytes.size() >= 2 && bytes[0] == '\x1b') keys.sequences.push_back({bytes, scanCode});
-}
+  void add(std::string_view name, std::uint8_t scanCode) const {
+    std::string bytes = entry.string(name);
+    if (bytes.size() >= 2 ? bytes[0] == '\x1b' : bytes.size() == 1 && isKeyByte(bytes[0]))
+      keys.sequences.push_back({bytes, scanCode});
+  }
+
+  bool isKeyByte(char byte) const {
+    auto code = static_cast<unsigned char>(byte);
+    bool control = code < 0x20 || code == 0x7F;
+    return control && code != 0x1B && code != '\r' && backspace != std::string(1, byte);
+  }
+};
 
 // F1-F12 only: what the numbers past 12 mean differs between the families (xterm counts
 // twelve keys a modifier, the rxvt family ten), and the built-in table reads both.
-void addFunctionKeys(TerminalKeys& keys) {
+void addFunctionKeys(const KeyReading& reading) {
   for (int number = 1; number <= 12; ++number)
-    addKey("kf" + std::to_string(number), functionKeyScanCode(number, 1), keys);
+    reading.add("kf" + std::to_string(number), functionKeyScanCode(number, 1));
 }
 
 // Modifier digits 2-7: Shift, Alt, Shift+Alt, Ctrl, Ctrl+Shift, Ctrl+Alt.
-void addModifiedKeys(TerminalKeys& keys) {
+void addModifiedKeys(const KeyReading& reading) {
   for (const Capability& key : kModifiedKeys) {
     for (char digit = '2'; digit <= '7'; ++digit)
-      addKey(std::string(key.name) + digit, cursorKeyScanCode(key.scanCode, digit - '0'), keys);
+      reading.add(std::string(key.name) + digit, cursorKeyScanCode(key.scanCode, digit - '0'));
   }
 }
 
@@ -75,18 +85,15 @@ void addModifiedKeys(TerminalKeys& keys) {
 
 TerminalKeys readTerminalKeys(const char* term) {
   TerminalKeys keys;
-  if (term == nullptr || *term == '\0') return keys;
-  int error = 0;
-  // With an error result to fill, setupterm reports an unknown type there and prints nothing.
-  if (setupterm(term, STDOUT_FILENO, &error) != 0) return keys;
-  for (const Capability& capability : kCapabilities) {
-    addKey(capability.name, capability.scanCode, keys);
-  }
-  addFunctionKeys(keys);
-  addModifiedKeys(keys);
-  keys.keypadOn = stringCapability("smkx");
-  keys.keypadOff = stringCapability("rmkx");
-  del_curterm(cur_term);
+  TerminfoEntry entry(term);
+  if (!entry.found()) return keys;
+  const KeyReading reading{entry, entry.string("kbs"), keys};
+  for (const Capability& capability : kCapabilities)
+    reading.add(capability.name, capability.scanCode);
+  addFunctionKeys(reading);
+  addModifiedKeys(reading);
+  keys.keypadOn = entry.string("smkx");
+  keys.keypadOff = entry.string("rmkx");
   return keys;
 }
 

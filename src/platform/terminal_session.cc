@@ -71,7 +71,8 @@ int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& progra
 int runInTerminal(const TerminalProgram& program) {
   if (!terminalUsable()) return exit_status::kNoTerminal;
   Screen screen;
-  Terminal terminal(kInput, kOutput, screen, readTerminalKeys(std::getenv("TERM")));
+  const char* term = std::getenv("TERM");
+  Terminal terminal(kInput, kOutput, screen, readTerminalKeys(term), readTerminalCharset(term));
   if (!terminal.enter()) {
     complain("cannot read the terminal's modes");
     return exit_status::kNoTerminal;

@@ -129,6 +129,13 @@ std::size_t TerminalStream::token(std::size_t at) {
 std::size_t TerminalStream::escape(std::size_t at) {
   if (at + 1 >= pending_.size()) return 0;
   if (pending_[at + 1] == '=' || pending_[at + 1] == '>') return 2;  // keypad modes
+  if (charset_ == Charset::Latin1 && pending_[at + 1] == '(') {
+    if (at + 2 >= pending_.size()) return 0;
+    const char set = pending_[at + 2];
+    if (set != '0' && set != 'B') violation(at, 3, "character set not on the list");
+    lineDrawing_ = set == '0';
+    return 3;
+  }
   if (pending_[at + 1] != '[') {
     violation(at, 2, "ESC that starts no CSI sequence");
     return 1;
@@ -256,6 +263,7 @@ void TerminalStream::insertCell() {
 
 // A printable ASCII character or one UTF-8 sequence of a code page 437 glyph.
 std::size_t TerminalStream::glyph(std::size_t at) {
+  if (charset_ == Charset::Latin1) return latin1Glyph(at);
   const auto lead = static_cast<unsigned char>(pending_[at]);
   const std::size_t length = lead < 0x80                    ? 1
                              : lead >= 0xc2 && lead <= 0xdf ? 2
@@ -287,6 +295,33 @@ std::size_t TerminalStream::glyph(std::size_t at) {
   cell.glyph = pending_.substr(at, length);
   column_ = std::min(column_ + 1, kColumns);  // autowrap is off in column 80
   return length;
+}
+
+// One byte of ISO-8859-1, or of xterm's line-drawing set while it is on.
+std::size_t TerminalStream::latin1Glyph(std::size_t at) {
+  // The VT100 line-drawing characters from 0x60 on that xterm draws; 0 where it has none.
+  static constexpr std::array<char32_t, 31> kLineDrawing = {
+      U'\u25C6', U'\u2592', 0,         0,         0,         0,         U'\u00B0', U'\u00B1',
+      0,         U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C', U'\u23BA',
+      U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534', U'\u252C',
+      U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+  const auto byte = static_cast<unsigned char>(pending_[at]);
+  char32_t point = byte;
+  if (byte >= 0x80 && byte < 0xa0) {
+    violation(at, 1, "C1 control byte");
+  } else if (lineDrawing_ && byte >= 0x60 && byte < 0x7f) {
+    point = kLineDrawing[byte - 0x60];
+    if (point == 0) violation(at, 1, "no glyph of the line-drawing set");
+  } else if (lineDrawing_ && byte != ' ') {
+    violation(at, 1, "glyph outside the line-drawing set while it is on");
+  }
+  if (column_ == kColumns && autowrap_) violation(at, 1, "glyph in column 80 while autowrap is on");
+  Cell& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+  cell = style_;
+  cell.glyph.clear();
+  appendUtf8(cell.glyph, point);
+  column_ = std::min(column_ + 1, kColumns);
+  return 1;
 }
 
 void TerminalStream::violation(std::size_t at, std::size_t length, const std::string& what) {

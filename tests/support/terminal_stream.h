@@ -25,11 +25,18 @@ namespace kasso::testing {
 /// right of it. Unless that is known to be blanks of the current background (erased so, and no
 /// other cell pushed there by an insert since), column 80 holds kUnknownGlyph, which shows no
 /// model's cell.
+///
+/// A Latin-1 terminal takes the glyphs as ISO-8859-1 bytes instead, and switches to xterm's
+/// line-drawing set and back (ESC ( 0, ESC ( B); a byte that is no glyph there, such as a
+/// C1 control, is a violation too.
 class TerminalStream {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
   static constexpr std::string_view kUnknownGlyph = "\xef\xbf\xbd";
+
+  enum class Charset { Utf8, Latin1 };
+  explicit TerminalStream(Charset charset = Charset::Utf8) : charset_(charset) {}
 
   /// One cell as the terminal holds it: the glyph (UTF-8) and its SGR colours (30-37 and
   /// 90-97 for the foreground, 40-47 for the background; 39 and 49 for the defaults).
@@ -55,6 +62,8 @@ class TerminalStream {
   int cursorColumn() const { return column_; }
   bool cursorShown() const { return cursorShown_; }
   bool autowrap() const { return autowrap_; }
+  /// The line-drawing set is on (Latin-1 only).
+  bool lineDrawing() const { return lineDrawing_; }
 
   /// Row N (from 1) as text, glyph by glyph.
   std::string row(int number) const;
@@ -77,8 +86,11 @@ class TerminalStream {
   void deleteCell();
   void insertCell();
   std::size_t glyph(std::size_t at);
+  std::size_t latin1Glyph(std::size_t at);
   void violation(std::size_t at, std::size_t length, const std::string& what);
 
+  Charset charset_;
+  bool lineDrawing_ = false;
   std::string pending_;
   std::size_t offset_ = 0;  // stream position of pending_[0]
   std::array<std::array<Cell, kColumns>, kRows> cells_;
