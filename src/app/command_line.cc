@@ -9,6 +9,7 @@
 #include "commands/find.h"
 #include "commands/import.h"
 #include "commands/print.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -18,12 +19,12 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandEntry{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
-    CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
-    CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
-    CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
-    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
+    CommandEntry{"export", "[FILE]", 0, 1, {}, N_("the catalogue as CSV in UTF-8"), runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force"}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
+    CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, N_("the printout (--utf8: in UTF-8)"), runPrint},
+    CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, N_("films by title (--number: number)"), runFind},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, N_("a new film at its place by title"), runAdd},
 };
 // clang-format on
 
@@ -60,15 +61,16 @@ std::string operandCountError(const CommandEntry* entry, const CommandArguments&
                               std::size_t most) {
   const std::string usage = entry ? "kasso " + synopsis(*entry) : "kasso [FILE]";
   if (arguments.operands.size() > most)
-    return "unexpected argument '" + arguments.operands[most] + "' (usage: " + usage + ")";
-  return "missing argument (usage: " + usage + ")";
+    return formatted(_("unexpected argument '%s' (usage: %s)"),
+                     {escaped(arguments.operands[most]), usage});
+  return formatted(_("missing argument (usage: %s)"), {usage});
 }
 
 // --keys, which takes no operand: a usage error with one.
 ParsedCommandLine keysAlone(ParsedCommandLine parsed) {
   if (!parsed.arguments.operands.empty())
-    return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
-                                   "' (usage: kasso --keys)");
+    return usageError(nullptr, formatted(_("unexpected argument '%s' (usage: %s)"),
+                                         {escaped(parsed.arguments.operands[0]), "kasso --keys"}));
   parsed.action = ParsedCommandLine::Action::Keys;
   return parsed;
 }
@@ -86,30 +88,29 @@ ParsedCommandLine withOperandCount(ParsedCommandLine parsed) {
 // The text of --help.
 std::string usageText() {
   std::string text =
-      "Usage: kasso [FILE]\n"
-      "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
-      "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
-      "program on the catalogue FILE (default kasso.dat).\n"
-      "\n"
-      "Commands (FILE is the catalogue, default kasso.dat):\n";
+      _("Usage: kasso [FILE]\n"
+        "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
+        "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
+        "program on the catalogue FILE (default kasso.dat).\n"
+        "\n"
+        "Commands (FILE is the catalogue, default kasso.dat):\n");
   std::size_t width = 0;
   for (const CommandEntry& entry : kCommands) width = std::max(width, synopsis(entry).size());
   for (const CommandEntry& entry : kCommands) {
     const std::string line = synopsis(entry);
-    text +=
-        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(entry.summary) + "\n";
+    text += "  " + line + std::string(width - line.size() + 2, ' ') + _(entry.summary) + "\n";
   }
   text +=
-      "\n"
-      "Options:\n"
-      "  -h, --help     show this text and exit\n"
-      "  -V, --version  show the version and exit\n"
-      "  --keys         show each key as kasso reads it (name, PC code, bytes)\n"
-      "                 until Esc is pressed twice\n"
-      "  --             end the options; the words after it are arguments\n"
-      "\n"
-      "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
-      "2 for a usage error.\n";
+      _("\n"
+        "Options:\n"
+        "  -h, --help     show this text and exit\n"
+        "  -V, --version  show the version and exit\n"
+        "  --keys         show each key as kasso reads it (name, PC code, bytes)\n"
+        "                 until Esc is pressed twice\n"
+        "  --             end the options; the words after it are arguments\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
+        "2 for a usage error.\n");
   return text;
 }
 
@@ -146,7 +147,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
     } else if (entry && entry->takes(word)) {
       parsed.arguments.options.emplace(word);
     } else {
-      return usageError(entry, "unknown option '" + std::string(word) + "'");
+      return usageError(entry, formatted(_("unknown option '%s'"), {escaped(word)}));
     }
   }
   if (help) parsed.action = ParsedCommandLine::Action::Help;
@@ -160,7 +161,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
-      ports.err << parsed.error << "\nTry 'kasso --help'.\n";
+      ports.err << parsed.error << "\n" << _("Try 'kasso --help'.") << "\n";
       return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();

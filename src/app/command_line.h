@@ -20,7 +20,7 @@ struct CommandEntry {
   std::size_t minOperands;
   std::size_t maxOperands;
   std::array<std::string_view, 2> options;  ///< long options it takes; empty entries unused
-  std::string_view summary;
+  const char* summary;  ///< marked with N_(), translated where the help shows it
   CommandFunction run;
 
   bool takes(std::string_view option) const;

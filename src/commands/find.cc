@@ -2,6 +2,7 @@
 
 #include "catalogue/title_match.h"
 #include "console/cp437.h"
+#include "console/message.h"
 #include "screens/list_screen.h"
 
 namespace kasso {
@@ -33,8 +34,10 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
   if (!name) return exit_status::kUsage;
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
-    ports.err << "kasso find: " << cp437Lack(wanted, *text.missing)
-              << ", so no title or number holds '" << wanted << "'\n";
+    ports.err << "kasso find: "
+              << formatted(_("%s, so no title or number holds '%s'"),
+                           {cp437Lack(wanted, *text.missing), escaped(wanted)})
+              << "\n";
     return exit_status::kRefused;
   }
   FilmTable table;

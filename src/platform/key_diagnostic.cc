@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/exit_status.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -35,8 +37,21 @@ std::string hexBytes(std::string_view bytes) {
   return out;
 }
 
+// A line of the program's text (UTF-8) in the screen's code page 437; `?` for a character it
+// lacks.
+std::string screenText(std::string_view line) {
+  std::string text;
+  for (std::size_t pos = 0; pos < line.size();) {
+    const std::optional<char32_t> point = takeUtf8(line, pos);
+    const int code = point ? cp437FromCodePoint(*point) : -1;
+    text += code > 0 ? static_cast<char>(code) : '?';
+    if (!point) ++pos;
+  }
+  return text;
+}
+
 void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
-  screen.printLine(line);
+  screen.printLine(screenText(line));
   if (copyToStderr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -65,7 +80,7 @@ std::string describeReading(const KeyReading& reading) {
     names += (names.empty() ? "" : " ") + toString(key);
     codes += (codes.empty() ? "" : ", ") + pcCode(key);
   }
-  if (reading.keys.empty()) names = "(no key)";
+  if (reading.keys.empty()) names = _("(no key)");
   return padded(names, kNameWidth) + padded(codes, kCodeWidth) + hexBytes(reading.bytes);
 }
 
@@ -73,9 +88,10 @@ int showKeys(Screen& screen, Terminal& terminal) {
   const bool copyToStderr = isatty(STDERR_FILENO) == 0;
   screen.setColour(7);
   screen.clearScreen();
-  showLine(screen, "kasso --keys: press keys to see how kasso reads them; Esc twice ends.",
+  showLine(screen, _("kasso --keys: press keys to see how kasso reads them; Esc twice ends."),
            copyToStderr);
-  showLine(screen, padded("key", kNameWidth) + padded("PC code", kCodeWidth) + "bytes",
+  // TRANSLATORS: the heads of the three columns, of at most 15, 11 and 20 characters.
+  showLine(screen, padded(_("key"), kNameWidth) + padded(_("PC code"), kCodeWidth) + _("bytes"),
            copyToStderr);
   KeyReader reader(terminal.keySequences());
   int escapes = 0;
