@@ -12,8 +12,6 @@
 namespace kasso {
 namespace {
 
-constexpr const char* kDomain = "kasso";
-
 // Whether a character would change the terminal or the order it shows text in.
 bool actsOnTerminal(char32_t point) {
   return point < 0x20 || (point >= 0x7F && point < 0xA0) || (point >= 0x202A && point <= 0x202E) ||
@@ -87,11 +85,11 @@ std::string formatted(std::string_view pattern, std::initializer_list<std::strin
 }
 
 std::string _(const char* message) {
-  return dgettext(kDomain, message);
+  return dgettext(kMessageDomain, message);
 }
 
 std::string _n(const char* one, const char* many, unsigned long count) {
-  return dngettext(kDomain, one, many, count);
+  return dngettext(kMessageDomain, one, many, count);
 }
 
 }  // namespace kasso

@@ -6,6 +6,9 @@
 
 namespace kasso {
 
+/// The name of the program's catalogue of translations (kasso.mo).
+inline constexpr const char* kMessageDomain = "kasso";
+
 /// A name or a text from outside the program as a message shows it: every character that would
 /// act on a terminal instead of showing (C0 controls, DEL, C1 controls, the bidirectional
 /// embeddings, overrides and isolates, bytes that are not UTF-8) as an escape, `\033`, `\n`,
