@@ -202,10 +202,11 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   EXPECT_EQ(euro.menuFile, "");
   EXPECT_NE(euro.err.find("U+20AC"), std::string::npos) << euro.err;
 
-  // A name in Latin-1 bytes is not UTF-8; the message says so rather than naming U+FFFD.
+  // A name in Latin-1 bytes is not UTF-8; the message says so rather than naming U+FFFD, and
+  // shows the byte as an escape.
   const Outcome latin1 = run({"K\xE4se.dat"});
   EXPECT_EQ(latin1.status, 2);
-  EXPECT_NE(latin1.err.find("K\xE4se.dat: the bytes are not UTF-8 text"), std::string::npos)
+  EXPECT_NE(latin1.err.find("K\\xe4se.dat: the bytes are not UTF-8 text"), std::string::npos)
       << latin1.err;
   // U+FFFD itself is a character that code page 437 lacks.
   EXPECT_NE(run({"\xEF\xBF\xBD.dat"}).err.find("has no character U+FFFD"), std::string::npos);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that what lands there works:
-# the binary starts (and refuses a non-terminal with its one line), and the man page renders.
+# the binary starts (and refuses a non-terminal with its one line, in English and in German),
+# and the man page renders.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
@@ -11,11 +12,16 @@ test -x "$prefix/bin/kasso"
 man_page="$prefix/share/man/man1/kasso.1.gz"
 test -f "$man_page"
 
-status=0
-output=$("$prefix/bin/kasso" </dev/null 2>&1) || status=$?
-[ "$status" -eq 2 ] || { echo "installed kasso exited $status: $output"; exit 1; }
-[ "$output" = "kasso: standard input and output must be a terminal" ] || {
-  echo "unexpected output: $output"; exit 1; }
+# The refusal in English, and in German from the installed translations.
+for language in C de; do
+  status=0
+  output=$(env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 LANGUAGE=$language \
+    KASSO_LOCALEDIR="$prefix/share/locale" "$prefix/bin/kasso" </dev/null 2>&1) || status=$?
+  [ "$status" -eq 2 ] || { echo "installed kasso exited $status: $output"; exit 1; }
+  expected="kasso: standard input and output must be a terminal"
+  [ "$language" = C ] || expected="kasso: Standardeingabe und -ausgabe müssen ein Terminal sein"
+  [ "$output" = "$expected" ] || { echo "unexpected output: $output"; exit 1; }
+done
 
 if command -v man >/dev/null; then
   rendered=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)

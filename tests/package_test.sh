@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package as scripts/package does and checks it as a packager would: named in
 # the Debian form, nothing for lintian to report, the files where Debian keeps them, and, once
-# unpacked into a scratch root, a binary that runs and a manual page that renders.
+# unpacked into a scratch root, a binary that runs (in English and German) and a manual page that
+# renders.
 # Arguments: the source directory, a build directory of its own, the program's version.
 set -euo pipefail
 source_dir=$1
@@ -43,6 +44,20 @@ status=0
 said=$("$root/usr/bin/kasso" --version 2>&1) || status=$?
 [ "$status" -eq 0 ] && [ "$said" = "kasso $version" ] ||
   fail "the unpacked kasso --version exited $status: $said"
+
+# The messages in German from the package's catalogue, which the binary looks for where the
+# package puts it, and in English under the C locale.
+mo=usr/share/locale/de/LC_MESSAGES/kasso.mo
+[ -f "$root/$mo" ] || fail "the package lacks /$mo"
+grep -q "^/${mo%%/de/*}\$" <(strings "$root/usr/bin/kasso") ||
+  fail "the unpacked kasso does not look for its translations in /${mo%%/de/*}"
+for lang in C.UTF-8 C; do
+  said=$(cd "$scratch" && env -u LC_ALL -u LC_MESSAGES LANG=$lang LANGUAGE=de \
+    KASSO_LOCALEDIR="$root/usr/share/locale" "$root/usr/bin/kasso" import nix.csv 2>&1) || true
+  expected="kasso: nix.csv: Datei nicht gefunden oder keine reguläre Datei"
+  [ "$lang" = C.UTF-8 ] || expected="kasso: nix.csv: no such file, or not a regular file"
+  [ "$said" = "$expected" ] || fail "the unpacked kasso under LANG=$lang LANGUAGE=de said: $said"
+done
 
 for page in man1:NAME de/man1:BEZEICHNUNG; do
   heading=${page#*:} page=${page%:*}

@@ -12,6 +12,7 @@
 #include "commands/print.h"
 #include "commands/remove.h"
 #include "commands/tapes.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -21,15 +22,15 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandEntry{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}}}, "a catalogue from a CSV file", runImport},
-    CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
-    CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, "the printout (--utf8: in UTF-8)", runPrint},
-    CommandEntry{"list", "[FILE]", 0, 1, {}, "every film, as the list shows it", runList},
-    CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{{"--number", "N", true}}}, "films by title or by number", runFind},
-    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
-    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--number", "N"}}}, "a film taken out of the catalogue", runRemove},
-    CommandEntry{"tapes", "[FILE]", 0, 1, {{{"--length", "MINUTES"}, {"--room", "TIME"}}}, "the minutes on each recording", runTapes},
+    CommandEntry{"export", "[FILE]", 0, 1, {}, N_("the catalogue as CSV in UTF-8"), runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}}}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
+    CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
+    CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
+    CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{{"--number", "N", true}}}, N_("films by title or by number"), runFind},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, N_("a new film at its place by title"), runAdd},
+    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--number", "N"}}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"tapes", "[FILE]", 0, 1, {{{"--length", "MINUTES"}, {"--room", "TIME"}}}, N_("the minutes on each recording"), runTapes},
 };
 // clang-format on
 
@@ -69,15 +70,16 @@ std::string operandCountError(const CommandEntry* entry, const CommandArguments&
                               std::size_t most) {
   const std::string usage = entry ? "kasso " + synopsis(*entry) : "kasso [FILE]";
   if (arguments.operands.size() > most)
-    return "unexpected argument '" + arguments.operands[most] + "' (usage: " + usage + ")";
-  return "missing argument (usage: " + usage + ")";
+    return formatted(_("unexpected argument '%s' (usage: %s)"),
+                     {escaped(arguments.operands[most]), usage});
+  return formatted(_("missing argument (usage: %s)"), {usage});
 }
 
 // --keys, which takes no operand: a usage error with one.
 ParsedCommandLine keysAlone(ParsedCommandLine parsed) {
   if (!parsed.arguments.operands.empty())
-    return usageError(nullptr, "unexpected argument '" + parsed.arguments.operands[0] +
-                                   "' (usage: kasso --keys)");
+    return usageError(nullptr, formatted(_("unexpected argument '%s' (usage: %s)"),
+                                         {escaped(parsed.arguments.operands[0]), "kasso --keys"}));
   parsed.action = ParsedCommandLine::Action::Keys;
   return parsed;
 }
@@ -112,12 +114,12 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   const std::string name(option.name);
   const bool joined = word.size() > option.name.size();  // "--length=90"
   if (option.value.empty()) {
-    if (joined) return "option '" + name + "' takes no value";
+    if (joined) return formatted(_("option '%s' takes no value"), {escaped(name)});
     arguments.options.insert(name);
     return "";
   }
   if (!joined && index + 1 == words.size())
-    return "option '" + name + "' needs a value (" + name + " " + std::string(option.value) + ")";
+    return formatted(_("option '%1$s' needs a value (%1$s %2$s)"), {escaped(name), option.value});
   arguments.values[name] = joined ? word.substr(option.name.size() + 1) : words[++index];
   return "";
 }
@@ -125,12 +127,12 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
 // The text of --help.
 std::string usageText() {
   std::string text =
-      "Usage: kasso [FILE]\n"
-      "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
-      "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
-      "program on the catalogue FILE (default kasso.dat).\n"
-      "\n"
-      "Commands (FILE is the catalogue, default kasso.dat):\n";
+      _("Usage: kasso [FILE]\n"
+        "       kasso COMMAND [OPTION]... [ARGUMENT]...\n"
+        "A film catalogue for the terminal. Without a command, kasso runs the menu\n"
+        "program on the catalogue FILE (default kasso.dat).\n"
+        "\n"
+        "Commands (FILE is the catalogue, default kasso.dat):\n");
   // The summaries stand in one column; a synopsis too wide for it has its summary below it.
   constexpr std::size_t kWidest = 40;
   std::size_t width = 0;
@@ -142,19 +144,19 @@ std::string usageText() {
     const std::string line = synopsis(entry);
     const std::string indent(line.size() <= width ? width - line.size() + 2 : 0, ' ');
     text += "  " + line + (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
-            std::string(entry.summary) + "\n";
+            _(entry.summary) + "\n";
   }
   text +=
-      "\n"
-      "Options:\n"
-      "  -h, --help     show this text and exit\n"
-      "  -V, --version  show the version and exit\n"
-      "  --keys         show each key as kasso reads it (name, PC code, bytes)\n"
-      "                 until Esc is pressed twice\n"
-      "  --             end the options; the words after it are arguments\n"
-      "\n"
-      "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
-      "2 for a usage error.\n";
+      _("\n"
+        "Options:\n"
+        "  -h, --help     show this text and exit\n"
+        "  -V, --version  show the version and exit\n"
+        "  --keys         show each key as kasso reads it (name, PC code, bytes)\n"
+        "                 until Esc is pressed twice\n"
+        "  --             end the options; the words after it are arguments\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the data is refused or a problem is found,\n"
+        "2 for a usage error.\n");
   return text;
 }
 
@@ -196,7 +198,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
       if (std::string error = takeOption(*option, words, index, parsed.arguments); !error.empty())
         return usageError(entry, error);
     } else {
-      return usageError(entry, "unknown option '" + std::string(word) + "'");
+      return usageError(entry, formatted(_("unknown option '%s'"), {escaped(word)}));
     }
   }
   if (help) parsed.action = ParsedCommandLine::Action::Help;
@@ -210,7 +212,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
-      ports.err << parsed.error << "\nTry 'kasso --help'.\n";
+      ports.err << parsed.error << "\n" << _("Try 'kasso --help'.") << "\n";
       return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();

@@ -32,7 +32,7 @@ struct CommandEntry {
   std::size_t minOperands;
   std::size_t maxOperands;
   std::array<CommandOption, 2> options;  ///< long options it takes; entries without name unused
-  std::string_view summary;
+  const char* summary;                   ///< marked with N_(), translated where the help shows it
   CommandFunction run;
 
   /// The option of that name, or nullptr when the command takes none.

@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/key_diagnostic.h"
+#include "platform/message_language.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_printer.h"
 #include "platform/terminal_session.h"
@@ -40,6 +41,7 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
 
 int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
+  kasso::useMessageLanguage();
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};

@@ -10,6 +10,7 @@
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
 #include "console/failure.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -51,7 +52,7 @@ struct Field {
 using Record = std::vector<Field>;
 
 std::string quotedText(std::string_view bytes) {
-  return "\"" + fromCp437(bytes) + "\"";
+  return "\"" + escaped(fromCp437(bytes)) + "\"";
 }
 
 std::string hexBytes(std::string_view bytes) {
@@ -64,11 +65,6 @@ std::string hexBytes(std::string_view bytes) {
     text += kDigits[code & 15];
   }
   return text;
-}
-
-// "1 record", "3 records"
-std::string counted(std::size_t count, std::string_view thing) {
-  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
 class Checker {
@@ -135,9 +131,8 @@ class Checker {
       const std::size_t close = data_.find('"', first + 1);
       quotes_[first] = close == std::string_view::npos ? data_.size() : close;
       if (close == std::string_view::npos)
-        note(first,
-             "the quote opened here is never closed: the reader takes the rest of the "
-             "file as one field");
+        note(first, _("the quote opened here is never closed: the reader takes the rest of the "
+                      "file as one field"));
     }
     record.push_back({start, readCatalogueField(channel)});
   }
@@ -161,17 +156,22 @@ class Checker {
   void checkRawBytes() {
     std::size_t at = 0;
     if (bytes_.starts_with(kByteOrderMark)) {
-      note(0,
-           "the file begins with a UTF-8 byte order mark (EF BB BF): it is probably not "
-           "code page 437, and the first title begins with \"" +
-               fromCp437(kByteOrderMark) + "\"");
+      note(0, formatted(_("the file begins with a UTF-8 byte order mark (EF BB BF): it is "
+                          "probably not code page 437, and the first title begins with %s"),
+                        {quotedText(kByteOrderMark)}));
       at = kByteOrderMark.size();
     }
     checkUtf8(at);
-    if (data_.size() + 1 < bytes_.size())
-      note(data_.size(), "a Ctrl-Z ends the file for the reader here: the " +
-                             counted(bytes_.size() - data_.size() - 1, "byte") + " after it " +
-                             (bytes_.size() - data_.size() == 2 ? "is" : "are") + " never read");
+    if (data_.size() + 1 < bytes_.size()) {
+      const std::size_t after = bytes_.size() - data_.size() - 1;
+      note(data_.size(),
+           formatted(_n("a Ctrl-Z ends the file for the reader here: the %s byte after it is "
+                        "never read",
+                        "a Ctrl-Z ends the file for the reader here: the %s bytes after it are "
+                        "never read",
+                        after),
+                     {std::to_string(after)}));
+    }
   }
 
   // The first UTF-8 sequence of each line from offset at on.
@@ -191,9 +191,9 @@ class Checker {
       const std::string_view sequence = data_.substr(start, at - start);
       std::string glyph;
       appendUtf8(glyph, *point);
-      note(start, "\"" + glyph + "\" is written in UTF-8 (" + hexBytes(sequence) +
-                      "): the file is probably not code page 437, and kasso shows " +
-                      quotedText(sequence));
+      note(start, formatted(_("\"%1$s\" is written in UTF-8 (%2$s): the file is probably not "
+                              "code page 437, and kasso shows %3$s"),
+                            {escaped(glyph), hexBytes(sequence), quotedText(sequence)}));
     }
   }
 
@@ -218,21 +218,24 @@ class Checker {
     const std::string_view text = data_.substr(start, at - start);
     const bool lfAlone = at < data_.size() && data_[at] == '\n';
     if (lfAlone && at + 1 < data_.size())
-      note(start,
-           "the line ends with LF alone, not CR LF: the reader runs the next line on into "
-           "this line's last field, " +
-               quotedText(fieldAt(at)));
+      note(start, formatted(_("the line ends with LF alone, not CR LF: the reader runs the next "
+                              "line on into this line's last field, %s"),
+                            {quotedText(fieldAt(at))}));
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
       if (!lfAlone)
-        note(start,
-             "a blank line: the reader takes it as an empty field, and every later field "
-             "moves one place");
+        note(start, _("a blank line: the reader takes it as an empty field, and every later "
+                      "field moves one place"));
       return;
     }
     if (fields != 4)
-      note(start, "the line has " + std::to_string(fields) +
-                      " fields, not 4: the reader fills each record with the next fields it "
-                      "finds, so the fields after them move into other records");
+      note(start, formatted(_n("the line has %s field, not 4: the reader fills each record with "
+                               "the next fields it finds, so the fields after them move into "
+                               "other records",
+                               "the line has %s fields, not 4: the reader fills each record with "
+                               "the next fields it finds, so the fields after them move into "
+                               "other records",
+                               fields),
+                            {std::to_string(fields)}));
   }
 
   void checkRecords() {
@@ -242,8 +245,9 @@ class Checker {
       const Record& record = records_[i];
       const std::size_t start = record[0].start;
       if (i == FilmTable::kRows) {
-        note(start, "record 201 of " + std::to_string(records_.size()) +
-                        ": kasso holds at most 200 films and refuses the file");
+        note(start, formatted(_("record 201 of %s: kasso holds at most 200 films and refuses "
+                                "the file"),
+                              {std::to_string(records_.size())}));
         ended = true;
       }
       if (ended) continue;
@@ -251,8 +255,12 @@ class Checker {
         ended = true;
         const std::size_t after = records_.size() - i - 1;
         if (after > 0)
-          note(start, "the title \"zz\" ends the list here: " + counted(after, "record") +
-                          " after it " + (after == 1 ? "is" : "are") + " not listed or printed");
+          note(start, formatted(_n("the title \"zz\" ends the list here: %s record after it is "
+                                   "not listed or printed",
+                                   "the title \"zz\" ends the list here: %s records after it "
+                                   "are not listed or printed",
+                                   after),
+                                {std::to_string(after)}));
         continue;
       }
       ++films_;
@@ -268,34 +276,37 @@ class Checker {
     if (number.empty()) return;
     const auto [first, added] = numbers.emplace(number, lineOf(record[3].start));
     if (!added)
-      note(record[3].start, "the number " + quotedText(number) +
-                                " is also the number of the film on line " +
-                                std::to_string(first->second) + ": n finds only that one");
+      note(record[3].start,
+           formatted(_("the number %1$s is also the number of the film on line %2$s: n finds "
+                       "only that one"),
+                     {quotedText(number), std::to_string(first->second)}));
   }
 
   void checkWidths(const Record& record) {
-    static constexpr std::array<std::string_view, 3> kNames = {"title", "minutes", "real time"};
+    static constexpr std::array<const char*, 3> kNames = {N_("title"), N_("minutes"),
+                                                          N_("real time")};
     const std::array<std::size_t, 3> widths = {columns_.title, columns_.minutes, columns_.realTime};
     for (std::size_t i = 0; i < 3; ++i) {
       const Field& field = record[i];
       if (field.value.size() > widths[i])
         note(field.start,
-             "the " + std::string(kNames[i]) + " is " + std::to_string(field.value.size()) +
-                 " characters long, wider than its printed column (" + std::to_string(widths[i]) +
-                 "): on paper it pushes the rest of its line to the right");
+             formatted(
+                 _("the %1$s is %2$s characters long, wider than its printed column (%3$s): "
+                   "on paper it pushes the rest of its line to the right"),
+                 {_(kNames[i]), std::to_string(field.value.size()), std::to_string(widths[i])}));
     }
     const Field& number = record[3];
     if (number.value.size() > columns_.number)
-      note(number.start, "the number is " + std::to_string(number.value.size()) +
-                             " characters long; more than " + std::to_string(columns_.number) +
-                             " do not fit beside the other columns, so on paper it goes to a "
-                             "line of its own");
+      note(number.start,
+           formatted(_("the number is %1$s characters long; more than %2$s do not fit beside the "
+                       "other columns, so on paper it goes to a line of its own"),
+                     {std::to_string(number.value.size()), std::to_string(columns_.number)}));
   }
 
   void noteFailedLoad() {
-    note(*failedAt_, "the last record has " + std::to_string(failedFields_) +
-                         " of its 4 fields when the file ends: kasso refuses the file (input "
-                         "past end of file)");
+    note(*failedAt_, formatted(_("the last record has %s of its 4 fields when the file ends: "
+                                 "kasso refuses the file (input past end of file)"),
+                               {std::to_string(failedFields_)}));
   }
 
   std::string_view bytes_;

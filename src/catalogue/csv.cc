@@ -7,12 +7,15 @@
 
 #include "catalogue/catalogue_file.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
 
 constexpr std::size_t kLongestField = 255;
-constexpr std::array<std::string_view, 4> kFieldNames = {"title", "minutes", "real time", "number"};
+// TRANSLATORS: the names of a film's four fields, as the messages about a field name them.
+constexpr std::array<const char*, 4> kFieldNames = {N_("title"), N_("minutes"), N_("real time"),
+                                                    N_("number")};
 
 // Comma or semicolon: whichever the first line holds more of outside quotes.
 char separatorOf(std::string_view text) {
@@ -41,7 +44,7 @@ class CsvReader {
       for (bool more = true; more;) {
         std::optional<std::string> field = readField();
         if (!field) {
-          result.problems.push_back({quoteLine_, "the quote opened here is never closed"});
+          result.problems.push_back({quoteLine_, _("the quote opened here is never closed")});
           return result;
         }
         record.fields.push_back(std::move(*field));
@@ -133,30 +136,38 @@ bool isUtf8(std::string_view text) {
 }
 
 // Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
-// catalogue, or "" when they can; the text in code page 437 goes to `text`.
-std::string fieldProblem(std::string_view bytes, bool utf8, std::string& text) {
+// catalogue, the field named `field`, or "" when they can; the text in code page 437 goes to
+// `text`.
+std::string fieldProblem(std::string_view bytes, bool utf8, const std::string& field,
+                         std::string& text) {
   for (char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
-    if (code == '\r' || code == '\n') return "holds a line end";
-    if (code < 0x20 || code == 0x7F) return "holds the control character " + hexByte(code);
+    if (code == '\r' || code == '\n') return formatted(_("the %s holds a line end"), {field});
+    if (code < 0x20 || code == 0x7F)
+      return formatted(_("the %1$s holds the control character %2$s"), {field, hexByte(code)});
   }
   if (utf8) {
     Cp437Text converted = utf8ToCp437(bytes);
-    if (converted.missing && !isUtf8(bytes)) return "is not UTF-8 text";
+    if (converted.missing && !isUtf8(bytes))
+      return formatted(_("the %s is not UTF-8 text"), {field});
     if (converted.missing)
-      return "holds " + describeCodePoint(*converted.missing) + ", which code page 437 lacks";
+      return formatted(_("the %1$s holds %2$s, which code page 437 lacks"),
+                       {field, describeCodePoint(*converted.missing)});
     text = std::move(converted.bytes);
     // The glyph of Ctrl-Z stands for the byte that ends a catalogue file.
     if (text.find(kCtrlZ) != std::string::npos)
-      return "holds → (code 0x1A), which would end the catalogue file there";
+      return formatted(_("the %s holds → (code 0x1A), which would end the catalogue file there"),
+                       {field});
   } else {
     text = std::string(bytes);
   }
   if (text.size() > kLongestField)
-    return "is " + std::to_string(text.size()) + " characters long; at most 255 are kept";
+    return formatted(_("the %1$s is %2$s characters long; at most 255 are kept"),
+                     {field, std::to_string(text.size())});
   if (!catalogueKeeps(text))
-    return "has a double quote that the catalogue file cannot keep together with a comma, a "
-           "blank at either end or a quote at its start";
+    return formatted(_("the %s has a double quote that the catalogue file cannot keep together "
+                       "with a comma, a blank at either end or a quote at its start"),
+                     {field});
   return "";
 }
 
@@ -169,8 +180,8 @@ std::string hexByte(unsigned char byte) {
 
 std::string titleProblem(std::string_view title) {
   // Blanks alone are no title, as the menu's field input takes them.
-  if (title.find_first_not_of(' ') == std::string_view::npos) return "the title is empty";
-  if (title == kEndMarker) return "the title \"zz\" would end the list of films";
+  if (title.find_first_not_of(' ') == std::string_view::npos) return _("the title is empty");
+  if (title == kEndMarker) return _("the title \"zz\" would end the list of films");
   return "";
 }
 
@@ -180,8 +191,8 @@ std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool
                                              &film.number};
   std::vector<std::string> problems;
   for (std::size_t i = 0; i < fields.size() && i < texts.size(); ++i) {
-    const std::string problem = fieldProblem(fields[i], utf8, *texts[i]);
-    if (!problem.empty()) problems.push_back("the " + std::string(kFieldNames[i]) + " " + problem);
+    std::string problem = fieldProblem(fields[i], utf8, _(kFieldNames[i]), *texts[i]);
+    if (!problem.empty()) problems.push_back(std::move(problem));
   }
   return problems;
 }
@@ -197,9 +208,9 @@ FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& pro
   if (fields.size() > kFieldNames.size() &&
       std::any_of(fields.begin() + kFieldNames.size(), fields.end(),
                   [](const std::string& field) { return !field.empty(); }))
-    problems.push_back({record.line, std::to_string(fields.size()) +
-                                         " fields; a film has 4 (title, minutes, real time, "
-                                         "number)"});
+    problems.push_back(
+        {record.line, formatted(_("%s fields; a film has 4 (title, minutes, real time, number)"),
+                                {std::to_string(fields.size())})});
   if (const std::string problem = titleProblem(fields[0]); !problem.empty())
     problems.push_back({record.line, problem});
   return film;
@@ -242,7 +253,7 @@ ImportedFilms filmsFromCsv(std::string_view bytes) {
   for (std::size_t i = first; i < csv.records.size(); ++i) {
     if (imported.films.size() == FilmTable::kRows) {
       imported.problems.push_back(
-          {csv.records[i].line, "film 201: a catalogue holds at most 200 films"});
+          {csv.records[i].line, _("film 201: a catalogue holds at most 200 films")});
       break;
     }
     imported.films.push_back(filmOf(csv.records[i], utf8, imported.problems));

@@ -5,6 +5,7 @@
 #include "catalogue/csv.h"
 #include "catalogue/film_order.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -26,10 +27,11 @@ void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
   const int films = table.filmCount();
   for (int row = 0; row < films; ++row) {
     if (row == newRow || table[row].number != table[newRow].number) continue;
-    others += (others.empty() ? "" : ", ") + ("\"" + fromCp437(table[row].title) + "\"");
+    others += (others.empty() ? "" : ", ") + ("\"" + escaped(fromCp437(table[row].title)) + "\"");
   }
   if (others.empty()) return;
-  err << "kasso add: number " << fromCp437(table[newRow].number) << " also holds " << others
+  err << "kasso add: "
+      << formatted(_("number %s also holds %s"), {escaped(fromCp437(table[newRow].number)), others})
       << "\n";
 }
 
@@ -45,8 +47,10 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<int> records = loadForCommand(given, *name, table, ports, true);
   if (!records) return exit_status::kRefused;
   if (*records >= FilmTable::kRows) {
-    ports.err << "kasso add: " << given << ": the catalogue is full (" << FilmTable::kRows
-              << " films)\n";
+    ports.err << "kasso add: " << escaped(given) << ": "
+              << formatted(_("the catalogue is full (%s films)"),
+                           {std::to_string(FilmTable::kRows)})
+              << "\n";
     return exit_status::kRefused;
   }
   const int row = insertByTitle(table, std::move(*film));

@@ -1,6 +1,7 @@
 #include "commands/check.h"
 
 #include "catalogue/check.h"
+#include "console/message.h"
 #include "screens/print_job.h"
 
 namespace kasso {
@@ -13,12 +14,14 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   if (!bytes) return exit_status::kRefused;
   const CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
-  for (const LineProblem& finding : check.findings)
-    ports.err << given << ":" << finding.line << ": " << finding.message << "\n";
+  reportLineProblems(given, check.findings, ports.err);
   const std::size_t count = check.findings.size();
-  ports.out << given << ": " << check.films << (check.films == 1 ? " film, " : " films, ")
-            << (count == 0 ? "no" : std::to_string(count))
-            << (count == 1 ? " problem" : " problems") << "\n";
+  const std::string films =
+      formatted(_n("%s film", "%s films", check.films), {std::to_string(check.films)});
+  const std::string problems =
+      count == 0 ? _("no problems")
+                 : formatted(_n("%s problem", "%s problems", count), {std::to_string(count)});
+  ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
   const int status = finishOutput(ports);
   return count == 0 ? status : exit_status::kRefused;
 }

@@ -9,28 +9,30 @@
 #include "catalogue/csv.h"
 #include "console/cp437.h"
 #include "console/failure.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 17> kTexts = {{
-    {failure::kIllegalCall, "a text too long for its printed column"},
-    {failure::kDeviceTimeout, "the printer is not ready"},
-    {failure::kDeviceFault, "printer write fault"},
-    {failure::kOutOfPaper, "out of paper"},
-    {failure::kBadFileName, "empty file name"},
-    {failure::kFileNotFound, "no such file, or not a regular file"},  // FIFOs and devices too
-    {failure::kDeviceIoError, "device input/output error"},
-    {failure::kDiskFull, "disk full"},
-    {failure::kInputPastEnd, "input past end of file (the last record has fewer than 4 fields)"},
-    {failure::kIllegalFileName, "not a valid file name"},
-    {failure::kTooManyFiles, "cannot create the file"},
-    {failure::kDeviceUnavailable, "device not available"},
-    {failure::kPermissionDenied, "permission denied (locked or write-protected)"},
-    {failure::kDiskNotReady, "disk not ready"},
-    {failure::kMediaError, "media error"},
-    {failure::kPathFileAccess, "access denied"},
-    {failure::kPathNotFound, "no such directory"},
+constexpr std::array<std::pair<int, const char*>, 17> kTexts = {{
+    {failure::kIllegalCall, N_("a text too long for its printed column")},
+    {failure::kDeviceTimeout, N_("the printer is not ready")},
+    {failure::kDeviceFault, N_("printer write fault")},
+    {failure::kOutOfPaper, N_("out of paper")},
+    {failure::kBadFileName, N_("empty file name")},
+    {failure::kFileNotFound, N_("no such file, or not a regular file")},  // FIFOs and devices too
+    {failure::kDeviceIoError, N_("device input/output error")},
+    {failure::kDiskFull, N_("disk full")},
+    {failure::kInputPastEnd,
+     N_("input past end of file (the last record has fewer than 4 fields)")},
+    {failure::kIllegalFileName, N_("not a valid file name")},
+    {failure::kTooManyFiles, N_("cannot create the file")},
+    {failure::kDeviceUnavailable, N_("device not available")},
+    {failure::kPermissionDenied, N_("permission denied (locked or write-protected)")},
+    {failure::kDiskNotReady, N_("disk not ready")},
+    {failure::kMediaError, N_("media error")},
+    {failure::kPathFileAccess, N_("access denied")},
+    {failure::kPathNotFound, N_("no such directory")},
 }};
 
 }  // namespace
@@ -42,20 +44,22 @@ std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
 
 std::string cp437Lack(std::string_view given, char32_t missing) {
   for (std::size_t pos = 0; missing == U'\uFFFD' && pos < given.size();) {
-    if (!takeUtf8(given, pos)) return "the bytes are not UTF-8 text";
+    if (!takeUtf8(given, pos)) return _("the bytes are not UTF-8 text");
   }
-  return "code page 437 has no character " + describeCodePoint(missing);
+  return formatted(_("code page 437 has no character %s"), {describeCodePoint(missing)});
 }
 
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err) {
   if (given.empty()) {
-    err << "kasso: the file name is empty\n";
+    err << "kasso: " << _("the file name is empty") << "\n";
     return std::nullopt;
   }
   Cp437Text name = utf8ToCp437(given);
   if (name.missing) {
-    err << "kasso: " << given << ": " << cp437Lack(given, *name.missing)
-        << "; kasso cannot show or type this file name\n";
+    err << "kasso: " << escaped(given) << ": "
+        << formatted(_("%s; kasso cannot show or type this file name"),
+                     {cp437Lack(given, *name.missing)})
+        << "\n";
     return std::nullopt;
   }
   // The file system takes the bytes below 0x80 of a name as themselves, so the glyphs that
@@ -65,8 +69,11 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
     const char32_t point = *takeUtf8(given, pos);
     const auto code = static_cast<unsigned char>(cp437FromCodePoint(point));
     if (point < 0x80 || code >= 0x80) continue;
-    err << "kasso: " << given << ": kasso cannot open a file name with " << describeCodePoint(point)
-        << ": code page 437 has it only as the control character " << hexByte(code) << "\n";
+    err << "kasso: " << escaped(given) << ": "
+        << formatted(_("kasso cannot open a file name with %s: code page 437 has it only as the "
+                       "control character %s"),
+                     {describeCodePoint(point), hexByte(code)})
+        << "\n";
     return std::nullopt;
   }
   return std::move(name.bytes);
@@ -99,7 +106,7 @@ bool saveForCommand(std::string_view given, const std::string& name, const FilmT
     saveCatalogue(channel, name, table);
     return true;
   } catch (const Failure& failure) {
-    ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
+    ports.err << "kasso: " << escaped(given) << ": " << failureText(failure.number) << "\n";
     return false;
   }
 }
@@ -109,8 +116,8 @@ void reportLoadFailure(std::string_view given, const Failure& failure,
   // The load refuses a file of more than 200 records with the number of an access error.
   const bool tooMany =
       channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
-  err << "kasso: " << given << ": "
-      << (tooMany ? "more than 200 records; kasso holds at most 200 films"
+  err << "kasso: " << escaped(given) << ": "
+      << (tooMany ? _("more than 200 records; kasso holds at most 200 films")
                   : failureText(failure.number))
       << "\n";
 }
@@ -127,22 +134,28 @@ std::optional<std::string> readWholeFile(std::string_view given, const std::stri
     bytes.append(buffer.data(), result.count);
     failure = result.failure;
   }
-  ports.err << "kasso: " << given << ": " << failureText(failure.number()) << "\n";
+  ports.err << "kasso: " << escaped(given) << ": " << failureText(failure.number()) << "\n";
   return std::nullopt;
+}
+
+void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
+                        std::ostream& err) {
+  for (const LineProblem& problem : problems)
+    err << escaped(given) << ":" << problem.line << ": " << problem.message << "\n";
 }
 
 int finishOutput(CommandPorts& ports) {
   ports.out.flush();
   if (ports.out) return exit_status::kDone;
-  ports.err << "kasso: cannot write to standard output\n";
+  ports.err << "kasso: " << _("cannot write to standard output") << "\n";
   return exit_status::kRefused;
 }
 
 std::string failureText(int number) {
   for (const auto& [known, text] : kTexts) {
-    if (known == number) return std::string(text);
+    if (known == number) return _(text);
   }
-  return "failure " + std::to_string(number);
+  return formatted(_("failure %s"), {std::to_string(number)});
 }
 
 }  // namespace kasso

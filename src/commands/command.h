@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_channel.h"
+#include "catalogue/csv.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 #include "console/exit_status.h"
@@ -78,6 +79,10 @@ std::optional<std::string> readWholeFile(std::string_view given, const std::stri
 /// Says on err why a load of the catalogue `given` failed, as the channel was left.
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err);
+
+/// Says each problem on err as `FILE:LINE: message`, FILE being `given`.
+void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
+                        std::ostream& err);
 
 /// Flushes the output; exit_status::kDone, or exit_status::kRefused after saying on err that it
 /// failed.

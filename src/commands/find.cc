@@ -3,6 +3,7 @@
 #include "catalogue/title_match.h"
 #include "commands/film_columns.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -41,15 +42,17 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
   if (files.empty()) files.emplace_back(kDefaultCatalogue);
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
-    ports.err << "kasso find: " << cp437Lack(wanted, *text.missing)
-              << ", so no title or number holds '" << wanted << "'\n";
+    ports.err << "kasso find: "
+              << formatted(_("%s, so no title or number holds '%s'"),
+                           {cp437Lack(wanted, *text.missing), escaped(wanted)})
+              << "\n";
     return exit_status::kRefused;
   }
   const Search search{number.has_value(), text.bytes};
   bool found = false, anyRead = false;
   for (const std::string& given : files) {
     const std::optional<bool> result =
-        searchFile(given, search, files.size() > 1 ? given + ": " : "", ports);
+        searchFile(given, search, files.size() > 1 ? escaped(given) + ": " : "", ports);
     anyRead = anyRead || result.has_value();
     found = found || result.value_or(false);
   }

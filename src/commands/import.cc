@@ -4,6 +4,7 @@
 #include <span>
 
 #include "catalogue/csv.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // not given, or the name is one the program can neither read nor replace (a directory).
 std::string targetProblem(FileSystem& files, const std::string& name, bool force) {
   const Opened<InputFile> opened = files.openForReading(name);
-  if (opened.file) return force ? "" : "the file exists; --force replaces it";
+  if (opened.file) return force ? "" : _("the file exists; --force replaces it");
   const int number = opened.failure.number();
   if (number == failure::kFileNotFound || number == failure::kPathNotFound) return "";
   return failureText(number);
@@ -37,12 +38,11 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
   if (!csv) return exit_status::kRefused;
   const ImportedFilms imported = filmsFromCsv(*csv);
-  for (const LineProblem& problem : imported.problems)
-    ports.err << csvGiven << ":" << problem.line << ": " << problem.message << "\n";
+  reportLineProblems(csvGiven, imported.problems, ports.err);
   if (!imported.problems.empty()) return exit_status::kRefused;
   if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
       !problem.empty()) {
-    ports.err << "kasso: " << given << ": " << problem << "\n";
+    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
     return exit_status::kRefused;
   }
   return saveForCommand(given, *name, tableOf(imported.films), ports) ? exit_status::kDone

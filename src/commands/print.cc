@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "console/failure.h"
 #include "console/keyboard.h"
+#include "console/message.h"
 #include "console/printer_channel.h"
 #include "console/screen.h"
 #include "screens/context.h"
@@ -65,8 +66,8 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
       reportLoadFailure(given, failure, catalogue, ports.err);
     } else {
       finishOutput(ports);
-      ports.err << "kasso: " << given << ": the printout stopped: " << failureText(failure.number)
-                << "\n";
+      ports.err << "kasso: " << escaped(given) << ": "
+                << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
     }
     return exit_status::kRefused;
   }

@@ -5,14 +5,16 @@
 #include "catalogue/film_order.h"
 #include "commands/film_columns.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
 
 // A film as the messages name it: "Der dritte Mann" (104, 1:44, number 31).
 std::string filmName(const FilmRow& film) {
-  return "\"" + fromCp437(film.title) + "\" (" + fromCp437(film.minutes) + ", " +
-         fromCp437(film.realTime) + ", number " + fromCp437(film.number) + ")";
+  return formatted(_("\"%1$s\" (%2$s, %3$s, number %4$s)"),
+                   {escaped(fromCp437(film.title)), escaped(fromCp437(film.minutes)),
+                    escaped(fromCp437(film.realTime)), escaped(fromCp437(film.number))});
 }
 
 // The rows of the films whose title is the code page 437 text.
@@ -41,7 +43,11 @@ bool allAlike(const FilmTable& table, const std::vector<int>& rows) {
 int refuse(std::ostream& err, const std::string& why, const FilmTable& table,
            const std::vector<int>& rows) {
   err << why << "\n";
-  for (int row : rows) err << "  " << filmColumns(table[row]);
+  for (int row : rows) {
+    std::string columns = filmColumns(table[row]);
+    columns.pop_back();  // its line end
+    err << "  " << escaped(columns) << "\n";
+  }
   return exit_status::kRefused;
 }
 
@@ -55,35 +61,40 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   FilmTable table;
   if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
 
-  const std::string prefix = "kasso remove: " + given + ": ";
+  const std::string prefix = "kasso remove: " + escaped(given) + ": ";
   const Cp437Text wanted = utf8ToCp437(title);
   if (wanted.bytes == kEndMarker) {
-    ports.err << prefix << "\"zz\" marks the end of the list and is no film\n";
+    ports.err << prefix << _("\"zz\" marks the end of the list and is no film") << "\n";
     return exit_status::kRefused;
   }
   const std::optional<std::string> number = arguments.value("--number");
-  const std::string named = "\"" + title + "\"" + (number ? " on number " + *number : "");
+  const std::string named =
+      number ? formatted(_("\"%s\" on number %s"), {escaped(title), escaped(*number)})
+             : formatted("\"%s\"", {escaped(title)});
   const std::vector<int> titled =
       wanted.missing ? std::vector<int>{} : filmsTitled(table, wanted.bytes);
   const std::vector<int> rows = number ? onNumber(table, titled, *number) : titled;
   if (rows.empty()) {
-    return refuse(ports.err,
-                  prefix + "no film " + named + (titled.empty() ? "" : "; films of that title:"),
-                  table, titled);
+    return refuse(
+        ports.err,
+        prefix + formatted(titled.empty() ? _("no film %s") : _("no film %s; films of that title:"),
+                           {named}),
+        table, titled);
   }
   // Films alike in every field are one film twice: taking out the first changes nothing else.
   if (rows.size() > 1 && !allAlike(table, rows)) {
-    const std::string count = std::to_string(rows.size()) + " films " + named;
+    const std::string count = std::to_string(rows.size());
     return refuse(ports.err,
-                  prefix + count +
-                      (number ? "; they differ, and remove cannot tell which to take out:"
-                              : "; say which with --number N:"),
+                  prefix + formatted(number ? _("%s films %s; they differ, and remove cannot tell "
+                                                "which to take out:")
+                                            : _("%s films %s; say which with --number N:"),
+                                     {count, named}),
                   table, rows);
   }
   const FilmRow film = table[rows.front()];
   removeFilm(table, rows.front());
   if (!saveForCommand(given, *name, table, ports)) return exit_status::kRefused;
-  ports.err << prefix << "removed " << filmName(film) << "\n";
+  ports.err << prefix << formatted(_("removed %s"), {filmName(film)}) << "\n";
   return exit_status::kDone;
 }
 

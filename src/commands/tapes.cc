@@ -4,6 +4,7 @@
 
 #include "catalogue/recordings.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -16,8 +17,10 @@ std::optional<std::optional<std::int64_t>> timeGiven(const std::optional<std::st
                                                      std::string_view from, std::ostream& err) {
   if (!text) return std::optional<std::int64_t>{};
   if (const std::optional<std::int64_t> time = readTime(*text)) return time;
-  err << "kasso tapes: " << from << ": '" << *text
-      << "' is no time; give minutes (104) or hours and minutes (1:44)\n";
+  err << "kasso tapes: "
+      << formatted(_("%s: '%s' is no time; give minutes (104) or hours and minutes (1:44)"),
+                   {from, escaped(*text)})
+      << "\n";
   return std::nullopt;
 }
 
@@ -42,9 +45,11 @@ void reportUnknown(const std::string& given, const FilmTable& table,
                    const std::vector<Recording>& all, std::ostream& err) {
   for (const Recording& recording : all) {
     for (int row : recording.unknown) {
-      err << "kasso tapes: " << given << ": \"" << fromCp437(table[row].title) << "\" on number "
-          << fromCp437(recording.number)
-          << " has no real time (h:mm) or whole minutes; its length is unknown\n";
+      err << "kasso tapes: " << escaped(given) << ": "
+          << formatted(_("\"%s\" on number %s has no real time (h:mm) or whole minutes; its "
+                         "length is unknown"),
+                       {escaped(fromCp437(table[row].title)), escaped(fromCp437(recording.number))})
+          << "\n";
     }
   }
 }
@@ -83,7 +88,8 @@ int runTapes(const CommandArguments& arguments, CommandPorts& ports) {
   const int status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
   if (*room && all.empty()) {
-    ports.err << "kasso tapes: " << given << ": no recording has " << **room << " minutes left\n";
+    ports.err << "kasso tapes: " << escaped(given) << ": "
+              << formatted(_("no recording has %s minutes left"), {std::to_string(**room)}) << "\n";
     return exit_status::kRefused;
   }
   return exit_status::kDone;

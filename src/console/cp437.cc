@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "console/message.h"
+
 namespace kasso {
 namespace {
 
@@ -128,13 +130,10 @@ Cp437Text utf8ToCp437(std::string_view utf8) {
 std::string describeCodePoint(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-  std::string text = number;
-  if (codePoint >= 0x20 && codePoint != 0x7F && (codePoint < 0x80 || codePoint >= 0xA0)) {
-    text += " '";
-    appendUtf8(text, codePoint);
-    text += "'";
-  }
-  return text;
+  std::string glyph;
+  appendUtf8(glyph, codePoint);
+  // A character that a message would show as an escape is named by its number alone.
+  return escaped(glyph) == glyph ? number + (" '" + glyph + "'") : std::string(number);
 }
 
 std::string fromCp437(std::string_view text) {

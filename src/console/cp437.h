@@ -31,7 +31,8 @@ struct Cp437Text {
 };
 Cp437Text utf8ToCp437(std::string_view utf8);
 
-/// "U+20AC" and the character itself, for messages.
+/// "U+20AC" and the character itself, for messages; the number alone for a character that
+/// would act on a terminal.
 std::string describeCodePoint(char32_t codePoint);
 
 /// Code page 437 bytes to UTF-8, each byte as its glyph.

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/exit_status.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -36,8 +38,21 @@ std::string hexBytes(std::string_view bytes) {
   return out;
 }
 
+// A line of the program's text (UTF-8) in the screen's code page 437; `?` for a character it
+// lacks.
+std::string screenText(std::string_view line) {
+  std::string text;
+  for (std::size_t pos = 0; pos < line.size();) {
+    const std::optional<char32_t> point = takeUtf8(line, pos);
+    const int code = point ? cp437FromCodePoint(*point) : -1;
+    text += code > 0 ? static_cast<char>(code) : '?';
+    if (!point) ++pos;
+  }
+  return text;
+}
+
 void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
-  screen.printLine(line);
+  screen.printLine(screenText(line));
   if (copyToStderr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -45,8 +60,9 @@ void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
 
 std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool screen) {
   if (!tmux && !screen && !term.starts_with("screen") && !term.starts_with("tmux")) return {};
-  return {"In tmux or GNU screen, Alt+X reaches kasso only if the terminal outside sends",
-          "ESC for Alt: in xterm set metaSendsEscape (XTerm*metaSendsEscape: true)."};
+  // TRANSLATORS: two lines of at most 79 characters each.
+  return {_("In tmux or GNU screen, Alt+X reaches kasso only if the terminal outside sends"),
+          _("ESC for Alt: in xterm set metaSendsEscape (XTerm*metaSendsEscape: true).")};
 }
 
 std::vector<KeyReading> KeyReader::feed(std::string_view bytes) {
@@ -72,7 +88,7 @@ std::string describeReading(const KeyReading& reading) {
     names += (names.empty() ? "" : " ") + toString(key);
     codes += (codes.empty() ? "" : ", ") + pcCode(key);
   }
-  if (reading.keys.empty()) names = "(no key)";
+  if (reading.keys.empty()) names = _("(no key)");
   return padded(names, kNameWidth) + padded(codes, kCodeWidth) + hexBytes(reading.bytes);
 }
 
@@ -80,14 +96,15 @@ int showKeys(Screen& screen, Terminal& terminal) {
   const bool copyToStderr = isatty(STDERR_FILENO) == 0;
   screen.setColour(7);
   screen.clearScreen();
-  showLine(screen, "kasso --keys: press keys to see how kasso reads them; Esc twice ends.",
+  showLine(screen, _("kasso --keys: press keys to see how kasso reads them; Esc twice ends."),
            copyToStderr);
   const char* term = std::getenv("TERM");
   for (const std::string& line :
        multiplexerNote(term != nullptr ? term : "", std::getenv("TMUX") != nullptr,
                        std::getenv("STY") != nullptr))
     showLine(screen, line, copyToStderr);
-  showLine(screen, padded("key", kNameWidth) + padded("PC code", kCodeWidth) + "bytes",
+  // TRANSLATORS: the heads of the three columns, of at most 15, 11 and 20 characters.
+  showLine(screen, padded(_("key"), kNameWidth) + padded(_("PC code"), kCodeWidth) + _("bytes"),
            copyToStderr);
   KeyReader reader(terminal.keySequences(), terminal.typedBytes());
   int escapes = 0;

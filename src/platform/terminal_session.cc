@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "console/exit_status.h"
 #include "console/failure.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
@@ -24,13 +25,14 @@ void complain(const std::string& line) {
 // Whether the program can start here; says why not on stderr.
 bool terminalUsable() {
   if (!isatty(kInput) || !isatty(kOutput)) {
-    complain("standard input and output must be a terminal");
+    complain(_("standard input and output must be a terminal"));
     return false;
   }
   std::optional<TerminalSize> size = terminalSize(kOutput);
   if (size && !size->fits()) {
-    complain("the terminal has " + std::to_string(size->columns) + "x" +
-             std::to_string(size->rows) + " cells; kasso needs at least 80x25 (columns x rows)");
+    complain(formatted(_("the terminal has %1$sx%2$s cells; kasso needs at least 80x25 (columns x "
+                         "rows)"),
+                       {std::to_string(size->columns), std::to_string(size->rows)}));
     return false;
   }
   return true;
@@ -74,7 +76,7 @@ int runInTerminal(const TerminalProgram& program) {
   const char* term = std::getenv("TERM");
   Terminal terminal(kInput, kOutput, screen, readTerminalKeys(term), readTerminalCharset(term));
   if (!terminal.enter()) {
-    complain("cannot read the terminal's modes");
+    complain(_("cannot read the terminal's modes"));
     return exit_status::kNoTerminal;
   }
   return runEntered(terminal, screen, program);
