@@ -13,4 +13,8 @@ int sinkByTitle(FilmTable& table, int row);
 /// to its place. Returns its row.
 int insertByTitle(FilmTable& table, FilmRow film);
 
+/// Closes the gap of the film in the row, puts the new film in the last film row and lets it
+/// sink below every title that is not greater. The end-marker row stays where it is.
+void replaceFilm(FilmTable& table, int row, FilmRow film);
+
 }  // namespace kasso

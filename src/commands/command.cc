@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/csv.h"
@@ -86,16 +87,82 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
   }
 }
 
-bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
-                    CommandPorts& ports) {
+bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                    CatalogueEdits& edits, CommandPorts& ports) {
   CatalogueChannel channel(ports.files);
   try {
-    saveCatalogue(channel, name, table);
+    const SaveOutcome outcome = saveOver(channel, name, table, edits);
+    if (outcome.changed)
+      ports.err << "kasso: " << changedSaveNotice(given, outcome, fromCp437(outcome.backup))
+                << "\n";
     return true;
   } catch (const Failure& failure) {
     ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
     return false;
   }
+}
+
+std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
+                                     CommandPorts& ports) {
+  Locked locked = ports.files.lock(name, ports.lockWait);
+  if (locked.lock) return locked;
+  ports.err << "kasso: " << given << ": ";
+  if (locked.failure.number() == failure::kPermissionDenied) {
+    ports.err << "another kasso";
+    if (locked.holder > 0) ports.err << " (process " << locked.holder << ")";
+    ports.err << " is changing it; nothing was written\n";
+  } else {
+    ports.err << failureText(locked.failure.number()) << "\n";
+  }
+  return std::nullopt;
+}
+
+int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+                    const TableChange& change) {
+  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  if (!locked) return exit_status::kRefused;
+  FilmTable table;
+  const std::optional<int> records = loadForCommand(given, name, table, ports, true);
+  if (!records) return exit_status::kRefused;
+  // What was read; the change is no replacement that a save could make once more.
+  CatalogueEdits edits{catalogueRecords(table), std::nullopt};
+  if (const int status = change(table, *records); status != exit_status::kDone) return status;
+  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
+                                                          : exit_status::kRefused;
+}
+
+namespace {
+
+std::string counted(int count, std::string_view what) {
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+// "1 film added elsewhere kept, your 2 replacements applied"
+std::string mergeText(const SaveOutcome& outcome) {
+  std::vector<std::string> parts;
+  if (outcome.addedElsewhere > 0)
+    parts.push_back(counted(outcome.addedElsewhere, "film") + " added elsewhere kept");
+  if (outcome.removedElsewhere > 0)
+    parts.push_back(counted(outcome.removedElsewhere, "film") + " removed elsewhere left out");
+  parts.push_back(outcome.applied > 0
+                      ? "your " + counted(outcome.applied, "replacement") + " applied"
+                      : "you replaced no film, so it is left as it is");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+}  // namespace
+
+std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
+                              std::string_view backup) {
+  const std::string shown(name);
+  if (!outcome.wasLoaded)
+    return shown + ": the version it replaces is kept as " + std::string(backup);
+  if (outcome.removed) return shown + " had been removed since it was loaded; it is saved anew";
+  const std::string changed = shown + " had changed since it was loaded: ";
+  if (!outcome.backup.empty()) return changed + "the other version is kept as " + std::string(backup);
+  return changed + mergeText(outcome);
 }
 
 void reportLoadFailure(std::string_view given, const Failure& failure,

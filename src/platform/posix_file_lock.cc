@@ -1,0 +1,97 @@
+#include "platform/posix_file_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "console/failure.h"
+#include "platform/posix_file_errors.h"
+
+namespace kasso {
+namespace {
+
+constexpr std::chrono::milliseconds kRetry{20};
+
+class PosixLock : public FileLock {
+ public:
+  PosixLock(Place place, std::string name, Descriptor fd)
+      : place_(std::move(place)), name_(std::move(name)), fd_(std::move(fd)) {}
+  // Removed while it is still held: a process waiting for this file finds it gone once it
+  // gets it, and takes the lock on a new one.
+  ~PosixLock() override {
+    ::unlinkat(place_.directory.get(), name_.c_str(), 0);
+    fd_.reset();
+  }
+  PosixLock(const PosixLock&) = delete;
+  PosixLock& operator=(const PosixLock&) = delete;
+
+ private:
+  Place place_;
+  std::string name_;
+  Descriptor fd_;
+};
+
+bool stillNamed(int directory, const std::string& name, int fd) {
+  struct stat named {};
+  struct stat locked {};
+  return ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &locked) == 0 && named.st_dev == locked.st_dev &&
+         named.st_ino == locked.st_ino;
+}
+
+// Refused where the user does not own the file or is not in the group; the lock holds anyway.
+void shareLike(int fd, const std::optional<struct stat>& old) {
+  if (old) ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+  ::fchmod(fd, (old ? old->st_mode : newFileMode()) & 0666);
+}
+
+struct flock wholeFile(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  return range;
+}
+
+// The process that holds a lock on the file, or 0 when none is known.
+long holderOf(int fd) {
+  struct flock probe = wholeFile(F_WRLCK);
+  if (::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return 0;
+  return probe.l_pid;
+}
+
+}  // namespace
+
+Locked lockPlace(Place place, const std::optional<struct stat>& old,
+                 std::chrono::milliseconds wait) {
+  const std::string name = "." + place.name + ".lock";
+  const int directory = place.directory.get();
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    Descriptor fd(::openat(directory, name.c_str(),
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    // EACCES: the holder made the file and has not given it the catalogue's bits yet.
+    if (!fd && errno != EACCES) return {nullptr, failureForErrno(errno, FileStep::Create), 0};
+    long holder = 0;
+    if (fd) {
+      struct flock lock = wholeFile(F_WRLCK);
+      // A file system without locks has none to take; saving there is not refused for it.
+      if (::fcntl(fd.get(), F_SETLK, &lock) == 0 || (errno != EACCES && errno != EAGAIN)) {
+        if (!stillNamed(directory, name, fd.get())) continue;
+        shareLike(fd.get(), old);
+        return {std::make_unique<PosixLock>(std::move(place), name, std::move(fd)), kFileOk, 0};
+      }
+      holder = holderOf(fd.get());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return {nullptr, FileFailure{failure::kPermissionDenied}, holder};
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kRetry, deadline - now));
+  }
+}
+
+}  // namespace kasso
