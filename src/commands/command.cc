@@ -161,7 +161,8 @@ std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
     return shown + ": the version it replaces is kept as " + std::string(backup);
   if (outcome.removed) return shown + " had been removed since it was loaded; it is saved anew";
   const std::string changed = shown + " had changed since it was loaded: ";
-  if (!outcome.backup.empty()) return changed + "the other version is kept as " + std::string(backup);
+  if (!outcome.backup.empty())
+    return changed + "the other version is kept as " + std::string(backup);
   return changed + mergeText(outcome);
 }
 
