@@ -336,6 +336,21 @@ TEST_F(PosixCatalogueTest, ALockedSaveOverAnotherVersionKeepsItAndLeavesNoFileOf
   EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("kasso.dat.~1~")}));
 }
 
+TEST_F(PosixCatalogueTest, ALoadNeedsNoLockWhereNoneCanBeMade) {
+  stdfs::create_directory(path("read-only"));
+  write("read-only/kasso.dat", testing::catalogueRecords(2));
+  restrict("read-only", 0555);
+  EXPECT_EQ(inChild(true,
+                    [&] {
+                      return testing::failureNumber([&] {
+                        loadLocked(channel, path("read-only/kasso.dat"), table, state,
+                                   std::chrono::milliseconds(0));
+                      });
+                    }),
+            0);
+  EXPECT_EQ(entries().count(path("read-only/.kasso.dat.lock")), 0u);
+}
+
 TEST_F(PosixCatalogueTest, ALinkOfAnotherUserInADirectoryPartIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to lchown it";
   stdfs::create_directory(path("mine"));

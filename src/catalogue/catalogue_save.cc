@@ -121,8 +121,7 @@ int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& ta
                ProgramState& state, std::chrono::milliseconds wait) {
   state.failureContext = "datei";
   const Locked locked = channel.files().lock(name, wait);
-  if (locked.failure.number() == failure::kPermissionDenied)
-    raiseFailure(failure::kPermissionDenied, "loadCatalogue");
+  if (locked.held) raiseFailure(failure::kPermissionDenied, "loadCatalogue");
   const int records = loadCatalogue(channel, name, table, state);
   state.edits = {catalogueRecords(table), std::vector<Replacement>{}};
   return records;

@@ -67,6 +67,7 @@ class FileLock {
 struct Locked {
   std::unique_ptr<FileLock> lock;  ///< empty when it was not taken
   FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
+  bool held = false;               ///< another process holds it
   long holder = 0;                 ///< that process, when it is known
 };
 

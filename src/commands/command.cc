@@ -107,7 +107,7 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
   Locked locked = ports.files.lock(name, ports.lockWait);
   if (locked.lock) return locked;
   ports.err << "kasso: " << given << ": ";
-  if (locked.failure.number() == failure::kPermissionDenied) {
+  if (locked.held) {
     ports.err << "another kasso";
     if (locked.holder > 0) ports.err << " (process " << locked.holder << ")";
     ports.err << " is changing it; nothing was written\n";

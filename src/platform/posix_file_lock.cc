@@ -36,6 +36,11 @@ class PosixLock : public FileLock {
   Descriptor fd_;
 };
 
+bool exists(int directory, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool stillNamed(int directory, const std::string& name, int fd) {
   struct stat named {};
   struct stat locked {};
@@ -74,8 +79,10 @@ Locked lockPlace(Place place, const std::optional<struct stat>& old,
   for (;;) {
     Descriptor fd(::openat(directory, name.c_str(),
                            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-    // EACCES: the holder made the file and has not given it the catalogue's bits yet.
-    if (!fd && errno != EACCES) return {nullptr, failureForErrno(errno, FileStep::Create), 0};
+    // A lock file that is there but may not be opened is the holder's, which has not given it
+    // the catalogue's bits yet; one that cannot be made is a failure.
+    if (!fd && (errno != EACCES || !exists(directory, name)))
+      return {nullptr, failureForErrno(errno, FileStep::Create), false, 0};
     long holder = 0;
     if (fd) {
       struct flock lock = wholeFile(F_WRLCK);
@@ -83,12 +90,13 @@ Locked lockPlace(Place place, const std::optional<struct stat>& old,
       if (::fcntl(fd.get(), F_SETLK, &lock) == 0 || (errno != EACCES && errno != EAGAIN)) {
         if (!stillNamed(directory, name, fd.get())) continue;
         shareLike(fd.get(), old);
-        return {std::make_unique<PosixLock>(std::move(place), name, std::move(fd)), kFileOk, 0};
+        return {std::make_unique<PosixLock>(std::move(place), name, std::move(fd)), kFileOk, false,
+                0};
       }
       holder = holderOf(fd.get());
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return {nullptr, FileFailure{failure::kPermissionDenied}, holder};
+    if (now >= deadline) return {nullptr, FileFailure{failure::kPermissionDenied}, true, holder};
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(kRetry, deadline - now));
   }

@@ -230,9 +230,9 @@ Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedNam
 
 Locked PosixFileSystem::lock(const std::string& typedName, std::chrono::milliseconds wait) {
   const std::string name = linuxFileName(typedName);
-  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, 0};
+  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0};
   Place place;
-  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, 0};
+  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0};
   struct stat status {};
   const bool exists =
       ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;

@@ -59,12 +59,12 @@ class FakeFileSystem : public FileSystem {
 
   Locked lock(const std::string& name, std::chrono::milliseconds) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
-      return {nullptr, FileFailure{refusal->second}, 0};
+      return {nullptr, FileFailure{refusal->second}, false, 0};
     if (auto holder = lockHolders.find(name); holder != lockHolders.end())
-      return {nullptr, FileFailure{70}, holder->second};
+      return {nullptr, FileFailure{70}, true, holder->second};
     if (beforeLock) beforeLock(name);
     log.push_back("lock " + name);
-    return {std::make_unique<Lock>(*this, name), kFileOk, 0};
+    return {std::make_unique<Lock>(*this, name), kFileOk, false, 0};
   }
 
   Opened<OutputFile> createForWriting(const std::string& name) override {
