@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -336,7 +337,7 @@ TEST_F(PosixCatalogueTest, ALockedSaveOverAnotherVersionKeepsItAndLeavesNoFileOf
   EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("kasso.dat.~1~")}));
 }
 
-TEST_F(PosixCatalogueTest, ALoadNeedsNoLockWhereNoneCanBeMade) {
+TEST_F(PosixCatalogueTest, ALoadNeedsNoLockWhereNoneCanBeMadeAndAnyNameHasOne) {
   stdfs::create_directory(path("read-only"));
   write("read-only/kasso.dat", testing::catalogueRecords(2));
   restrict("read-only", 0555);
@@ -349,6 +350,13 @@ TEST_F(PosixCatalogueTest, ALoadNeedsNoLockWhereNoneCanBeMade) {
                     }),
             0);
   EXPECT_EQ(entries().count(path("read-only/.kasso.dat.lock")), 0u);
+
+  // The longest name has a lock too.
+  const std::string longest(NAME_MAX, 'n');
+  fillTable(1);
+  EXPECT_EQ(testing::failureNumber([&] { saveLocked(channel, path(longest), table, state); }), 0);
+  EXPECT_EQ(entries(),
+            (std::set<std::string>{path("read-only"), path("read-only/kasso.dat"), path(longest)}));
 }
 
 TEST_F(PosixCatalogueTest, ALinkOfAnotherUserInADirectoryPartIsRefused) {

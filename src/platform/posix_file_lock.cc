@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,11 +72,22 @@ long holderOf(int fd) {
   return probe.l_pid;
 }
 
+// ".<name>.lock", or for a name too long for that a shortened one with a hash of the whole.
+std::string lockName(const std::string& name) {
+  constexpr std::size_t kLongest = NAME_MAX - 6;
+  if (name.size() <= kLongest) return "." + name + ".lock";
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (const char byte : name) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211u;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return "." + name.substr(0, kLongest - 17) + "~" + digits + ".lock";
+}
+
 }  // namespace
 
 Locked lockPlace(Place place, const std::optional<struct stat>& old,
                  std::chrono::milliseconds wait) {
-  const std::string name = "." + place.name + ".lock";
+  const std::string name = lockName(place.name);
   const int directory = place.directory.get();
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
