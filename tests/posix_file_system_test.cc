@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_save.h"
 #include "console/cp437.h"
 #include "console/failure.h"
 #include "support/fakes.h"
@@ -283,55 +286,136 @@ TEST_F(PosixCatalogueTest, ALinkPlantedWhileTheSaveWritesIsReplacedNotFollowed) 
   EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("victim")}));
 }
 
-TEST_F(PosixCatalogueTest, AFileChangedBehindTheProgramsBackIsKeptAsBak) {
-  const std::string loaded = testing::catalogueRecords(3);
-  const std::string saved = "Neu 0,100,1:40,0\r\n";
+TEST_F(PosixCatalogueTest, ABackupIsALinkUnderTheNextFreeNumberAndReplacesNone) {
+  write("kasso.dat", "Fremd,1,2,3\r\n");
+  write("kasso.dat.~1~", "eins");
+  write("kasso.dat.~3~", "drei");
+  write("kasso.dat.~x~", "x");
+  const Kept kept = files.keepBackup(path("kasso.dat"));
+  EXPECT_FALSE(kept.failure);
+  EXPECT_EQ(kept.name, path("kasso.dat.~4~"));
+  EXPECT_EQ(read("kasso.dat.~4~"), "Fremd,1,2,3\r\n");
+  EXPECT_EQ(stdfs::hard_link_count(path("kasso.dat")), 2u);  // no copy
+  EXPECT_EQ(read("kasso.dat.~1~") + read("kasso.dat.~3~"), "einsdrei");
+
+  // Where the directory cannot be listed, the numbers are tried from 1 on.
+  stdfs::create_directory(path("unlisted"));
+  write("unlisted/kasso.dat", "Fremd,1,2,3\r\n");
+  write("unlisted/kasso.dat.~1~", "eins");
+  restrict("unlisted", 0333);
+  EXPECT_EQ(inChild(true,
+                    [&] {
+                      const Kept unlisted = files.keepBackup(path("unlisted/kasso.dat"));
+                      return unlisted.name == path("unlisted/kasso.dat.~2~") ? 0 : 1;
+                    }),
+            0);
+  EXPECT_EQ(read("unlisted/kasso.dat.~2~"), "Fremd,1,2,3\r\n");
+
+  // Through a link, beside the file it names; a missing file keeps nothing.
+  stdfs::create_directory(path("real"));
+  write("real/films.dat", "Echt,1,2,3\r\n");
+  stdfs::create_symlink("real/films.dat", path("link.dat"));
+  EXPECT_EQ(files.keepBackup(path("link.dat")).name, path("real/films.dat.~1~"));
+  EXPECT_EQ(read("real/films.dat.~1~"), "Echt,1,2,3\r\n");
+  const Kept missing = files.keepBackup(path("missing.dat"));
+  EXPECT_EQ(missing.name, "");
+  EXPECT_FALSE(missing.failure);
+}
+
+TEST_F(PosixCatalogueTest, ALockedSaveOverAnotherVersionKeepsItAndLeavesNoFileOfItsOwn) {
+  write("kasso.dat", testing::catalogueRecords(3));
+  ASSERT_EQ(testing::failureNumber([&] { loadLocked(channel, path("kasso.dat"), table, state); }),
+            0);
+  write("other", "Fremd,1,2,3\r\n");
+  stdfs::rename(path("other"), path("kasso.dat"));
+  fillTable(1);
+  state.edits.replacements.reset();  // the table changed otherwise
+  EXPECT_EQ(testing::failureNumber([&] { saveLocked(channel, path("kasso.dat"), table, state); }),
+            0);
+  EXPECT_EQ(read("kasso.dat"), "Neu 0,100,1:40,0\r\n");
+  EXPECT_EQ(read("kasso.dat.~1~"), "Fremd,1,2,3\r\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("kasso.dat.~1~")}));
+}
+
+TEST_F(PosixCatalogueTest, ALoadNeedsNoLockWhereNoneCanBeMadeAndAnyNameHasOne) {
+  stdfs::create_directory(path("read-only"));
+  write("read-only/kasso.dat", testing::catalogueRecords(2));
+  restrict("read-only", 0555);
+  EXPECT_EQ(inChild(true,
+                    [&] {
+                      return testing::failureNumber([&] {
+                        loadLocked(channel, path("read-only/kasso.dat"), table, state,
+                                   std::chrono::milliseconds(0));
+                      });
+                    }),
+            0);
+  EXPECT_EQ(entries().count(path("read-only/.kasso.dat.lock")), 0u);
+
+  // The longest name has a lock too.
+  const std::string longest(NAME_MAX, 'n');
+  fillTable(1);
+  EXPECT_EQ(testing::failureNumber([&] { saveLocked(channel, path(longest), table, state); }), 0);
+  EXPECT_EQ(entries(),
+            (std::set<std::string>{path("read-only"), path("read-only/kasso.dat"), path(longest)}));
+}
+
+TEST_F(PosixCatalogueTest, ALinkOfAnotherUserInADirectoryPartIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to lchown it";
+  stdfs::create_directory(path("mine"));
+  write("mine/kasso.dat", "Meins,1,2,3\r\n");
+  stdfs::create_directory(path("shared"));
+  stdfs::create_symlink(path("mine"), path("shared/sub"));
+  ASSERT_EQ(lchown(path("shared/sub").c_str(), kNobody, kNobody), 0);
+  stdfs::create_symlink("../mine", path("shared/own"));  // root's: followed
+  fillTable(1);
+  const std::set<std::string> before = entries();
+  const std::string foreign = path("shared/sub/kasso.dat");
+  EXPECT_EQ(save(foreign), 75);
+  EXPECT_EQ(files.lock(foreign, std::chrono::milliseconds(0)).failure.number(), 75);
+  EXPECT_EQ(files.keepBackup(foreign).failure.number(), 75);
+  EXPECT_EQ(save(path("shared/sub/../sub/kasso.dat")), 75);
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(read("mine/kasso.dat"), "Meins,1,2,3\r\n");
+  EXPECT_EQ(save(path("shared/own/kasso.dat")), 0);
+  EXPECT_EQ(read("mine/kasso.dat"), "Neu 0,100,1:40,0\r\n");
+}
+
+TEST_F(PosixCatalogueTest, ASaveKeepsTheOwnerAndGroupWhereTheSaverMaySetThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root to make them";
+  constexpr gid_t kGroup = 100;  // a group that nobody is not in
+  stdfs::create_directory(path("shared"));
+  restrict("shared", 0777);
   struct Case {
-    const char* change;
-    std::function<void()> meanwhile;  // between the load and the save
-    std::optional<std::string> bak;   // what kasso.dat.bak holds afterwards
+    const char* saver;
+    uid_t owner;  // of the file before the save
+    bool member;  // the saver, nobody, is made a member of the group (else it is root)
+    uid_t ownerAfter;
   };
   const Case cases[] = {
-      {"nothing", [] {}, std::nullopt},
-      {"replaced by another file",
-       [&] {
-         write("other", "Fremd,1,2,3\r\n");
-         stdfs::rename(path("other"), path("kasso.dat"));
-       },
-       "Fremd,1,2,3\r\n"},
-      {"grown in place", [&] { std::ofstream(path("kasso.dat"), std::ios::app) << "B,4,5,6\r\n"; },
-       loaded + "B,4,5,6\r\n"},
-      {"an older bak replaced",
-       [&] {
-         write("kasso.dat.bak", "alt");
-         write("kasso.dat", "Fremd,1,2,3\r\n");
-       },
-       "Fremd,1,2,3\r\n"},
-      {"removed", [&] { stdfs::remove(path("kasso.dat")); }, std::nullopt},
+      {"root saving another user's file", kNobody, false, kNobody},
+      {"a member of the file's group", 0, true, kNobody},
   };
   for (const Case& c : cases) {
-    write("kasso.dat", loaded);
-    stdfs::remove(path("kasso.dat.bak"));
-    ASSERT_EQ(load(path("kasso.dat")), 0) << c.change;
-    c.meanwhile();
+    write("shared/kasso.dat", "Alt,1,2,3\r\n");
+    ASSERT_EQ(chown(path("shared/kasso.dat").c_str(), c.owner, kGroup), 0);
+    chmod(path("shared/kasso.dat").c_str(), 0664);
     fillTable(1);
-    EXPECT_EQ(save(path("kasso.dat")), 0) << c.change;
-    EXPECT_EQ(read("kasso.dat"), saved) << c.change;
-    if (c.bak) {
-      EXPECT_EQ(read("kasso.dat.bak"), *c.bak) << c.change;
-    } else {
-      EXPECT_FALSE(stdfs::exists(path("kasso.dat.bak"))) << c.change;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (c.member && (setgroups(1, &kGroup) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        _exit(250);
+      _exit(save(path("shared/kasso.dat")));
     }
-    // The program's own last save is the version it knows: saving again keeps no copy.
-    stdfs::remove(path("kasso.dat.bak"));
-    EXPECT_EQ(save(path("kasso.dat")), 0) << c.change;
-    EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")}) << c.change;
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.saver;
+    struct stat saved {};
+    ASSERT_EQ(stat(path("shared/kasso.dat").c_str(), &saved), 0);
+    EXPECT_EQ(read("shared/kasso.dat"), "Neu 0,100,1:40,0\r\n") << c.saver;
+    EXPECT_EQ(saved.st_uid, c.ownerAfter) << c.saver;
+    EXPECT_EQ(saved.st_gid, kGroup) << c.saver;
+    EXPECT_EQ(saved.st_mode & 07777, 0664u) << c.saver;
   }
-
-  // A file that was never loaded is no version the program knows either.
-  write("fremd.dat", "Fremd,1,2,3\r\n");
-  EXPECT_EQ(save(path("fremd.dat")), 0);
-  EXPECT_EQ(read("fremd.dat.bak"), "Fremd,1,2,3\r\n");
 }
 
 TEST_F(PosixCatalogueTest, MoreThan200RecordsAreAFailedLoad) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_save.h"
 #include "console/failure.h"
 #include "platform/posix_file_system.h"
 #include "support/files.h"
@@ -314,7 +315,7 @@ TEST_F(SaveCrashTest, ALeftTemporaryFileDoesNotDisturbTheNextSave) {
   EXPECT_EQ(testing::fileBytes(stale[0]), staleBytes);
 }
 
-TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsBak) {
+TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsABackup) {
   if (kAuditArch == 0) GTEST_SKIP() << "no seccomp architecture for this machine";
   const pid_t child = fork();
   if (child == 0) {
@@ -326,7 +327,8 @@ TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsBak) {
     try {
       loadCatalogue(channel, target, loaded, state);
       writeFile(target, "Fremd,1,2,3\r\n");  // another program's version, in place
-      saveCatalogue(channel, target, table);
+      CatalogueEdits edits{catalogueRecords(loaded), std::nullopt};
+      if (saveOver(channel, target, table, edits).backup != target + ".~1~") _exit(243);
     } catch (const Failure& failure) {
       _exit(failure.number);
     }
@@ -337,7 +339,7 @@ TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsBak) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(content(target), "new");
-  EXPECT_EQ(testing::fileBytes(target + ".bak"), "Fremd,1,2,3\r\n");
+  EXPECT_EQ(testing::fileBytes(target + ".~1~"), "Fremd,1,2,3\r\n");
   EXPECT_TRUE(temporaries().empty());
 }
 

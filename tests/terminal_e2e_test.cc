@@ -236,11 +236,13 @@ TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitFailsAndSavesTheEditsOnceTheLimitI
   const std::string saved = fileBytes(kasso.directory() + "/kasso.dat");
   EXPECT_NE(saved.find("Zwischenfall,90,1:30,3\r\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Am Ende des Sommers"), std::string::npos) << saved;
-  EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat.bak"));
+  EXPECT_FALSE(std::filesystem::exists(kasso.directory() + "/kasso.dat.~1~"));
 }
 
-TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackSurvivesAsBak) {
-  TmuxSession kasso(onTheDemoCatalogue());
+TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackIsKeptAndTheUserTold) {
+  TmuxSession::Options options = onTheDemoCatalogue();
+  options.command = testing::shellQuote(KASSO_BINARY) + " 2> err.txt";
+  TmuxSession kasso(options);
   ASSERT_TRUE(kasso.waitFor("Version 3.3"));
   // Another program writes its own version while kasso has the catalogue loaded.
   const std::string other = "Fremder Film,90,1:30,1\r\n";
@@ -249,8 +251,15 @@ TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackSurvivesAsBak) {
   std::filesystem::rename(name + ".new", name);
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
-  EXPECT_EQ(fileBytes(name), fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat"));
-  EXPECT_EQ(fileBytes(name + ".bak"), other);
+  // kasso replaced no film, so the other version stays as it is: the films it lacks are gone
+  // elsewhere, not by kasso.
+  EXPECT_EQ(fileBytes(name), other);
+  const std::string told = fileBytes(kasso.directory() + "/err.txt");
+  EXPECT_TRUE(
+      told.starts_with("kasso: kasso.dat had changed since it was loaded: 1 film added "
+                       "elsewhere kept, "))
+      << told;
+  EXPECT_TRUE(told.ends_with("you replaced no film, so it is left as it is\n")) << told;
 }
 
 TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {

@@ -19,10 +19,17 @@
 namespace kasso {
 namespace {
 
-// The one place where the objects of a run are built and wired into the Context.
-int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal) {
+// The one place where the objects of a run are built and wired into the Context. The saves
+// that found their file changed are handed out however the run ends.
+int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
+             std::vector<ChangedSave>& changedSaves) {
   FilmTable table;
   ProgramState state;
+  struct HandOut {
+    ProgramState& state;
+    std::vector<ChangedSave>& saves;
+    ~HandOut() { saves = std::move(state.changedSaves); }
+  } handOut{state, changedSaves};
   Keyboard keyboard(terminal);
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
@@ -34,6 +41,16 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
   return runProgram(ctx);
+}
+
+// What each save that found its file changed did, once the screen is left.
+void tellChangedSaves(const std::vector<ChangedSave>& saves) {
+  for (const ChangedSave& save : saves) {
+    std::cerr << "kasso: "
+              << changedSaveNotice(linuxFileName(save.name), save.outcome,
+                                   linuxFileName(save.outcome.backup))
+              << "\n";
+  }
 }
 
 }  // namespace
@@ -48,9 +65,13 @@ int main(int argc, char** argv) {
   return kasso::runCommandLine(
       words, ports,
       [](const std::string& catalogueFile) {
-        return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-          return kasso::runKasso(catalogueFile, screen, terminal);
-        });
+        std::vector<kasso::ChangedSave> changedSaves;
+        const int status =
+            kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
+              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves);
+            });
+        kasso::tellChangedSaves(changedSaves);
+        return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });
 }

@@ -29,6 +29,7 @@ class CatalogueChannel {
   CatalogueChannel& operator=(const CatalogueChannel&) = delete;
 
   State state() const { return state_; }
+  FileSystem& files() const { return files_; }
 
   /// The channel must be closed. On failure it stays closed.
   void openForReading(const std::string& name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -56,6 +57,29 @@ struct Opened {
   FileFailure failure = kFileOk;
 };
 
+/// The exclusive lock of one catalogue, held until it is destroyed. It locks no byte of the
+/// catalogue itself, so a save's rename keeps it.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+struct Locked {
+  std::unique_ptr<FileLock> lock;  ///< empty when it was not taken
+  FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
+  bool held = false;               ///< another process holds it
+  long holder = 0;                 ///< that process, when it is known
+};
+
+/// A file kept under a name of its own: that name, or the failure that prevented it.
+struct Kept {
+  std::string name;
+  FileFailure failure = kFileOk;
+};
+
+/// The name of the backup number `number` of the file name: "kasso.dat.~3~".
+std::string backupName(std::string_view name, int number);
+
 /// The files of the catalogue, addressed by name as typed.
 class FileSystem {
  public:
@@ -64,6 +88,14 @@ class FileSystem {
   virtual Opened<InputFile> openForReading(const std::string& name) = 0;
   /// Starts the new content of the regular file name (created when missing).
   virtual Opened<OutputFile> createForWriting(const std::string& name) = 0;
+  /// Takes the lock of the catalogue name, waiting up to `wait` while another process holds
+  /// it. A file system that one program alone uses has nothing to lock.
+  virtual Locked lock(const std::string& name, std::chrono::milliseconds wait);
+  /// Keeps the regular file name as a backup that no later one replaces, "<name>.~N~" with N
+  /// counted on from 1, and gives the backup's name as reached from `name`. A missing file
+  /// keeps nothing and gives "". This one copies the bytes; a file system that can link
+  /// does better.
+  virtual Kept keepBackup(const std::string& name);
 };
 
 }  // namespace kasso

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kasso {
 
@@ -50,6 +52,41 @@ class FilmTable {
   int recordsRead_ = 0;
 };
 
+/// A change of the table that a save can make once more on the file as it is then: the film
+/// `before` became `after`, at its place by title.
+struct Replacement {
+  FilmRow before;
+  FilmRow after;
+};
+
+/// What a save must know of the file it replaces.
+struct CatalogueEdits {
+  /// The file's records as they were read (and the save's own since); nothing when none was
+  /// read. A missing file has no records.
+  std::optional<std::vector<FilmRow>> loaded;
+  /// The table's changes since, when they are all replacements; nothing when it changed in
+  /// other ways.
+  std::optional<std::vector<Replacement>> replacements = std::vector<Replacement>{};
+};
+
+/// What a save found and did beyond writing the table, when the file had changed since it
+/// was loaded.
+struct SaveOutcome {
+  bool changed = false;      ///< the file was not the version loaded
+  bool wasLoaded = true;     ///< a version had been loaded before
+  bool removed = false;      ///< it was gone; the table was written anew
+  int addedElsewhere = 0;    ///< films in the file that the version loaded lacked, kept
+  int removedElsewhere = 0;  ///< films of the version loaded that the file lacked
+  int applied = 0;           ///< replacements made once more on the file as it was
+  std::string backup;        ///< the name the other version is kept under, or ""
+};
+
+/// One save that found its file changed: the file's name and the outcome.
+struct ChangedSave {
+  std::string name;
+  SaveOutcome outcome;
+};
+
 /// The values that the screens share. Exactly one exists for the whole run.
 struct ProgramState {
   std::string catalogueFile;
@@ -58,6 +95,8 @@ struct ProgramState {
   std::string failureContext;  ///< "datei" or "drucker": which failure screen the trap shows
   float pageNumber = 0;        ///< printed at the foot of each page; counts on across jobs
   std::string lastKey;         ///< key text of the last keyboard poll
+  CatalogueEdits edits;        ///< the last load's records and the replacements since
+  std::vector<ChangedSave> changedSaves;  ///< to be told once the screen is left
 
   bool maySave() const { return lastLoadFailed == "nein"; }
 };

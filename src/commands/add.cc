@@ -43,20 +43,22 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   if (!name) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return exit_status::kRefused;
-  FilmTable table;
-  const std::optional<int> records = loadForCommand(given, *name, table, ports, true);
-  if (!records) return exit_status::kRefused;
-  if (*records >= FilmTable::kRows) {
-    ports.err << "kasso add: " << escaped(given) << ": "
-              << formatted(_("the catalogue is full (%s films)"),
-                           {std::to_string(FilmTable::kRows)})
-              << "\n";
-    return exit_status::kRefused;
-  }
-  const int row = insertByTitle(table, std::move(*film));
-  if (!saveForCommand(given, *name, table, ports)) return exit_status::kRefused;
-  reportSharedNumber(table, row, ports.err);
-  return exit_status::kDone;
+  FilmTable added;
+  int row = 0;
+  const int status = changeCatalogue(given, *name, ports, [&](FilmTable& table, int records) {
+    if (records >= FilmTable::kRows) {
+      ports.err << "kasso add: " << escaped(given) << ": "
+                << formatted(_("the catalogue is full (%s films)"),
+                             {std::to_string(FilmTable::kRows)})
+                << "\n";
+      return exit_status::kRefused;
+    }
+    row = insertByTitle(table, std::move(*film));
+    added = table;
+    return exit_status::kDone;
+  });
+  if (status == exit_status::kDone) reportSharedNumber(added, row, ports.err);
+  return status;
 }
 
 }  // namespace kasso

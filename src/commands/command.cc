@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/csv.h"
@@ -99,16 +100,97 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
   }
 }
 
-bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
-                    CommandPorts& ports) {
+bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                    CatalogueEdits& edits, CommandPorts& ports) {
   CatalogueChannel channel(ports.files);
   try {
-    saveCatalogue(channel, name, table);
+    const SaveOutcome outcome = saveOver(channel, name, table, edits);
+    if (outcome.changed)
+      ports.err << "kasso: " << changedSaveNotice(given, outcome, fromCp437(outcome.backup))
+                << "\n";
     return true;
   } catch (const Failure& failure) {
     ports.err << "kasso: " << escaped(given) << ": " << failureText(failure.number) << "\n";
     return false;
   }
+}
+
+std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
+                                     CommandPorts& ports) {
+  Locked locked = ports.files.lock(name, ports.lockWait);
+  if (locked.lock) return locked;
+  ports.err << "kasso: " << escaped(given) << ": ";
+  if (locked.held) {
+    ports.err << (locked.holder > 0
+                      ? formatted(
+                            _("another kasso (process %s) is changing it; nothing was written"),
+                            {std::to_string(locked.holder)})
+                      : _("another kasso is changing it; nothing was written"))
+              << "\n";
+  } else {
+    ports.err << failureText(locked.failure.number()) << "\n";
+  }
+  return std::nullopt;
+}
+
+int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+                    const TableChange& change, bool missingIsEmpty) {
+  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  if (!locked) return exit_status::kRefused;
+  FilmTable table;
+  const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
+  if (!records) return exit_status::kRefused;
+  // What was read; the change is no replacement that a save could make once more.
+  CatalogueEdits edits{catalogueRecords(table), std::nullopt};
+  if (const int status = change(table, *records); status != exit_status::kDone) return status;
+  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
+                                                          : exit_status::kRefused;
+}
+
+namespace {
+
+// The pattern (of _n, for the count) with the count in it.
+std::string counted(const std::string& pattern, int count) {
+  return formatted(pattern, {std::to_string(count)});
+}
+
+unsigned long forms(int count) {
+  return static_cast<unsigned long>(count);
+}
+
+// "1 film added elsewhere kept, your 2 replacements applied"
+std::string mergeText(const SaveOutcome& outcome) {
+  std::vector<std::string> parts;
+  if (const int added = outcome.addedElsewhere; added > 0)
+    parts.push_back(counted(
+        _n("%s film added elsewhere kept", "%s films added elsewhere kept", forms(added)), added));
+  if (const int removed = outcome.removedElsewhere; removed > 0)
+    parts.push_back(counted(_n("%s film removed elsewhere left out",
+                               "%s films removed elsewhere left out", forms(removed)),
+                            removed));
+  const int applied = outcome.applied;
+  parts.push_back(applied > 0 ? counted(_n("your %s replacement applied",
+                                           "your %s replacements applied", forms(applied)),
+                                        applied)
+                              : _("you replaced no film, so it is left as it is"));
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+}  // namespace
+
+std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
+                              std::string_view backup) {
+  const std::string shown = escaped(name);
+  if (!outcome.wasLoaded)
+    return formatted(_("%s: the version it replaces is kept as %s"), {shown, escaped(backup)});
+  if (outcome.removed)
+    return formatted(_("%s had been removed since it was loaded; it is saved anew"), {shown});
+  if (!outcome.backup.empty())
+    return formatted(_("%s had changed since it was loaded: the other version is kept as %s"),
+                     {shown, escaped(backup)});
+  return formatted(_("%s had changed since it was loaded: %s"), {shown, mergeText(outcome)});
 }
 
 void reportLoadFailure(std::string_view given, const Failure& failure,

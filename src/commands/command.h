@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_channel.h"
+#include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
@@ -47,6 +49,8 @@ struct CommandPorts {
   std::function<std::optional<std::string>(const char* name)> environment = systemEnvironment;
 
   static std::optional<std::string> systemEnvironment(const char* name);
+  /// How long a command that changes a catalogue waits for another process's lock on it.
+  std::chrono::milliseconds lockWait = kLockWait;
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
@@ -66,10 +70,32 @@ std::string cp437Lack(std::string_view given, char32_t missing);
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty = false);
 
-/// Saves the table to the catalogue `name` with the program's atomic save; false after saying
-/// on err why it failed.
-bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
-                    CommandPorts& ports);
+/// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
+/// save over the version the edits know (see saveOver); says on err what it kept when the file
+/// had changed. False after saying on err why it failed.
+bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                    CatalogueEdits& edits, CommandPorts& ports);
+
+/// The lock of the catalogue `name`, or nothing after saying on err why it cannot be had
+/// (naming the process that holds it).
+std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
+                                     CommandPorts& ports);
+
+/// What a command does to a catalogue's table, given the records loaded: an exit status, the
+/// table being saved only for exit_status::kDone.
+using TableChange = std::function<int(FilmTable& table, int records)>;
+
+/// Changes the catalogue `name` under its lock, held from before the load through the save so
+/// that no other kasso changes the file in between: loads it (with missingIsEmpty, a missing
+/// file as a catalogue without films), lets change change the table and saves it. Every command
+/// that changes a catalogue goes through here. Returns the exit status.
+int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+                    const TableChange& change, bool missingIsEmpty = true);
+
+/// What a save that found its file changed kept and did: "kasso.dat had changed since it was
+/// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
+std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
+                              std::string_view backup);
 
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
 /// it cannot be read.

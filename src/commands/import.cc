@@ -40,13 +40,18 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const ImportedFilms imported = filmsFromCsv(*csv);
   reportLineProblems(csvGiven, imported.problems, ports.err);
   if (!imported.problems.empty()) return exit_status::kRefused;
+  const std::optional<Locked> locked = lockForCommand(given, *name, ports);
+  if (!locked) return exit_status::kRefused;
   if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
       !problem.empty()) {
     ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
     return exit_status::kRefused;
   }
-  return saveForCommand(given, *name, tableOf(imported.films), ports) ? exit_status::kDone
-                                                                      : exit_status::kRefused;
+  // Nothing of the file is known: a file that is there is kept as a backup.
+  FilmTable table = tableOf(imported.films);
+  CatalogueEdits edits{std::nullopt, std::nullopt};
+  return saveForCommand(given, *name, table, edits, ports) ? exit_status::kDone
+                                                           : exit_status::kRefused;
 }
 
 }  // namespace kasso

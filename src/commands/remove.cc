@@ -58,9 +58,6 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(1, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!name) return exit_status::kUsage;
-  FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
-
   const std::string prefix = "kasso remove: " + escaped(given) + ": ";
   const Cp437Text wanted = utf8ToCp437(title);
   if (wanted.bytes == kEndMarker) {
@@ -71,31 +68,40 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string named =
       number ? formatted(_("\"%s\" on number %s"), {escaped(title), escaped(*number)})
              : formatted("\"%s\"", {escaped(title)});
-  const std::vector<int> titled =
-      wanted.missing ? std::vector<int>{} : filmsTitled(table, wanted.bytes);
-  const std::vector<int> rows = number ? onNumber(table, titled, *number) : titled;
-  if (rows.empty()) {
-    return refuse(
-        ports.err,
-        prefix + formatted(titled.empty() ? _("no film %s") : _("no film %s; films of that title:"),
-                           {named}),
-        table, titled);
-  }
-  // Films alike in every field are one film twice: taking out the first changes nothing else.
-  if (rows.size() > 1 && !allAlike(table, rows)) {
-    const std::string count = std::to_string(rows.size());
-    return refuse(ports.err,
-                  prefix + formatted(number ? _("%s films %s; they differ, and remove cannot tell "
-                                                "which to take out:")
-                                            : _("%s films %s; say which with --number N:"),
-                                     {count, named}),
-                  table, rows);
-  }
-  const FilmRow film = table[rows.front()];
-  removeFilm(table, rows.front());
-  if (!saveForCommand(given, *name, table, ports)) return exit_status::kRefused;
-  ports.err << prefix << formatted(_("removed %s"), {filmName(film)}) << "\n";
-  return exit_status::kDone;
+
+  std::optional<FilmRow> removed;
+  const int status = changeCatalogue(
+      given, *name, ports,
+      [&](FilmTable& table, int) {
+        const std::vector<int> titled =
+            wanted.missing ? std::vector<int>{} : filmsTitled(table, wanted.bytes);
+        const std::vector<int> rows = number ? onNumber(table, titled, *number) : titled;
+        if (rows.empty()) {
+          return refuse(ports.err,
+                        prefix + formatted(titled.empty() ? _("no film %s")
+                                                          : _("no film %s; films of that title:"),
+                                           {named}),
+                        table, titled);
+        }
+        // Films alike in every field are one film twice: taking out the first changes nothing
+        // else.
+        if (rows.size() > 1 && !allAlike(table, rows)) {
+          const std::string count = std::to_string(rows.size());
+          return refuse(ports.err,
+                        prefix + formatted(number ? _("%s films %s; they differ, and remove "
+                                                      "cannot tell which to take out:")
+                                                  : _("%s films %s; say which with --number N:"),
+                                           {count, named}),
+                        table, rows);
+        }
+        removed = table[rows.front()];
+        removeFilm(table, rows.front());
+        return exit_status::kDone;
+      },
+      false);
+  if (status == exit_status::kDone)
+    ports.err << prefix << formatted(_("removed %s"), {filmName(*removed)}) << "\n";
+  return status;
 }
 
 }  // namespace kasso

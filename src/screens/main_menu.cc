@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_save.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "screens/failure_trap.h"
@@ -71,7 +72,7 @@ ScreenId StartUp(Context& ctx) {
   ctx.state.lastLoadFailed = "nein";
   ctx.state.catalogueFile = ctx.startCatalogue;
   armFailureTrap(ctx);
-  loadCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
+  loadLocked(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return ScreenId::MainMenu;
 }
 
@@ -93,7 +94,7 @@ ScreenId MainMenu(Context& ctx) {
 }
 
 ScreenId QuitAndSave(Context& ctx) {
-  if (ctx.state.maySave()) saveCatalogue(ctx.catalogue, ctx.state.catalogueFile, ctx.table);
+  if (ctx.state.maySave()) saveLocked(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
   return AbortWithoutSave(ctx);
 }
 

@@ -22,15 +22,6 @@ int findFilm(const FilmTable& table, const std::string& number) {
   return -1;
 }
 
-// Closes the gap of the old film, puts the new one in the last film row and lets it sink
-// below every title that is not greater. The end-marker row stays where it is.
-void replaceRow(FilmTable& table, int foundRow, FilmRow film) {
-  const int films = table.filmCount();
-  for (int row = foundRow; row < films - 1; ++row) table[row] = std::move(table[row + 1]);
-  table[films - 1] = std::move(film);
-  sinkByTitle(table, films - 1);
-}
-
 // The new title. "zz" would turn the row into an end marker and drop every film below it,
 // so it is refused like a line that cannot be taken.
 std::string readTitle(Context& ctx) {
@@ -92,7 +83,10 @@ ScreenId ReplaceFilm(Context& ctx) {
   FilmRow film;
   film.number = ctx.table[foundRow].number;  // the new film keeps the old number
   if (!askNewFilm(ctx, film)) return ScreenId::MainMenu;
-  replaceRow(ctx.table, foundRow, std::move(film));
+  // A save that finds the file changed meanwhile makes the replacement once more on it.
+  if (auto& replacements = ctx.state.edits.replacements)
+    replacements->push_back({ctx.table[foundRow], film});
+  replaceFilm(ctx.table, foundRow, std::move(film));
   return ScreenId::MainMenu;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_save.h"
 #include "console/field_input.h"
 #include "screens/rule.h"
 
@@ -26,14 +26,14 @@ ScreenId SwitchCatalogue(Context& ctx) {
   ProgramState& state = ctx.state;
   // After a failed load the table is not the file's any more: saving it would spoil the file.
   if (state.maySave()) {
-    saveCatalogue(ctx.catalogue, state.catalogueFile, ctx.table);
+    saveLocked(ctx.catalogue, state.catalogueFile, ctx.table, state);
     state.previousFile = state.catalogueFile;
   }
   state.lastLoadFailed = "nein";
   ctx.table.blankDetails();
   state.pageNumber = 0;
   state.catalogueFile = newFile;
-  loadCatalogue(ctx.catalogue, state.catalogueFile, ctx.table, state);
+  loadLocked(ctx.catalogue, state.catalogueFile, ctx.table, state);
   return ScreenId::MainMenu;
 }
 

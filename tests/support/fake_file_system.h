@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,12 +40,31 @@ class FakeFileSystem : public FileSystem {
   int openFiles = 0;                    ///< files open for reading or writing now
   int opened = 0;                       ///< successful opens and creates so far
 
+  /// Names whose lock another process holds, with that process: every lock of them is refused.
+  std::map<std::string, long> lockHolders;
+  /// Plays the writer that had the lock before: runs as a lock is being taken, before it is
+  /// given (with the lock's name).
+  std::function<void(const std::string&)> beforeLock;
+  /// "lock NAME", "read NAME", "commit NAME" and "unlock NAME", in the order they happened.
+  std::vector<std::string> log;
+
   Opened<InputFile> openForReading(const std::string& name) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
       return {nullptr, FileFailure{refusal->second}};
     auto file = files.find(name);
     if (file == files.end()) return {nullptr, FileFailure{53}};
+    log.push_back("read " + name);
     return {std::make_unique<Input>(*this, file->second), kFileOk};
+  }
+
+  Locked lock(const std::string& name, std::chrono::milliseconds) override {
+    if (auto refusal = refused.find(name); refusal != refused.end())
+      return {nullptr, FileFailure{refusal->second}, false, 0};
+    if (auto holder = lockHolders.find(name); holder != lockHolders.end())
+      return {nullptr, FileFailure{70}, true, holder->second};
+    if (beforeLock) beforeLock(name);
+    log.push_back("lock " + name);
+    return {std::make_unique<Lock>(*this, name), kFileOk, false, 0};
   }
 
   Opened<OutputFile> createForWriting(const std::string& name) override {
@@ -63,6 +83,18 @@ class FakeFileSystem : public FileSystem {
     Counted(const Counted&) = delete;
     Counted& operator=(const Counted&) = delete;
     FakeFileSystem& fs;
+  };
+
+  class Lock : public FileLock {
+   public:
+    Lock(FakeFileSystem& owner, std::string name) : fs_(owner), name_(std::move(name)) {}
+    ~Lock() override { fs_.log.push_back("unlock " + name_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    FakeFileSystem& fs_;
+    std::string name_;
   };
 
   class Input : public InputFile, Counted {
@@ -101,6 +133,7 @@ class FakeFileSystem : public FileSystem {
       if (fs.commitFault != 0) return FileFailure{fs.commitFault};
       fs.files[name_] = pending_;
       fs.saved.push_back(name_);
+      fs.log.push_back("commit " + name_);
       return kFileOk;
     }
 

@@ -1,0 +1,139 @@
+#include "catalogue/catalogue_save.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/film_order.h"
+#include "console/failure.h"
+
+namespace kasso {
+namespace {
+
+// The file under the name as it is now.
+struct Current {
+  bool exists = true;    // false when no file has the name
+  bool readable = true;  // false when it does not load
+  FilmTable table;
+  std::vector<FilmRow> records;
+};
+
+Current readCurrent(FileSystem& files, const std::string& name) {
+  Current current;
+  CatalogueChannel channel(files);
+  ProgramState scratch;  // the program's failure context stays as it is
+  try {
+    loadCatalogue(channel, name, current.table, scratch);
+    current.records = catalogueRecords(current.table);
+  } catch (const Failure& failure) {
+    current.readable = false;
+    current.exists = failure.number != failure::kFileNotFound ||
+                     channel.state() != CatalogueChannel::State::Closed;
+  }
+  return current;
+}
+
+// Films of `from` that `in` lacks, each film of `in` matching one of `from` at most.
+int lacking(const std::vector<FilmRow>& from, std::vector<FilmRow> in) {
+  int count = 0;
+  for (const FilmRow& film : from) {
+    if (film.isEndMarker()) continue;
+    const auto match = std::find(in.begin(), in.end(), film);
+    if (match == in.end()) {
+      ++count;
+    } else {
+      in.erase(match);
+    }
+  }
+  return count;
+}
+
+// Makes every replacement on the table; false when the old film of one is not among its films.
+bool replaceAll(FilmTable& table, const std::vector<Replacement>& replacements) {
+  for (const Replacement& replacement : replacements) {
+    const int films = table.filmCount();
+    int row = 0;
+    while (row < films && table[row] != replacement.before) ++row;
+    if (row == films) return false;
+    replaceFilm(table, row, replacement.after);
+  }
+  return true;
+}
+
+bool isLoadedVersion(const Current& current, const CatalogueEdits& edits) {
+  // A missing file is the catalogue without films.
+  if (!current.exists) return !edits.loaded || edits.loaded->empty();
+  return current.readable && edits.loaded && *edits.loaded == current.records;
+}
+
+// The other version is merged with the replacements: true when they could all be made.
+bool merge(FileSystem& files, const std::string& name, Current& current, FilmTable& table,
+           CatalogueEdits& edits, SaveOutcome& outcome) {
+  if (!current.readable || !edits.replacements) return false;
+  FilmTable merged = current.table;
+  if (!replaceAll(merged, *edits.replacements)) return false;
+  const std::vector<FilmRow> loaded = edits.loaded.value_or(std::vector<FilmRow>{});
+  outcome.addedElsewhere = lacking(current.records, loaded);
+  outcome.removedElsewhere = lacking(loaded, current.records);
+  outcome.applied = static_cast<int>(edits.replacements->size());
+  // Without replacements the file stays as the other program wrote it.
+  if (outcome.applied > 0) {
+    CatalogueChannel channel(files);
+    saveCatalogue(channel, name, merged);
+  }
+  table = std::move(merged);
+  return true;
+}
+
+}  // namespace
+
+std::vector<FilmRow> catalogueRecords(const FilmTable& table) {
+  std::vector<FilmRow> records;
+  for (int row = 0; row < table.savedRows(); ++row) records.push_back(table[row]);
+  return records;
+}
+
+SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                     CatalogueEdits& edits) {
+  closeCatalogue(channel);
+  Current current = readCurrent(channel.files(), name);
+  SaveOutcome outcome;
+  if (!isLoadedVersion(current, edits)) {
+    outcome.changed = true;
+    outcome.wasLoaded = edits.loaded.has_value();
+    outcome.removed = !current.exists;
+    if (current.exists && !merge(channel.files(), name, current, table, edits, outcome)) {
+      const Kept kept = channel.files().keepBackup(name);
+      if (kept.failure) raiseFailure(kept.failure.number(), kSaveOperation);
+      outcome.backup = kept.name;
+      // The other version is safe: a save tried again writes the table without another copy.
+      edits = {std::move(current.records), std::nullopt};
+    }
+  }
+  if (!outcome.changed || outcome.removed || !outcome.backup.empty())
+    saveCatalogue(channel, name, table);
+  edits.loaded = catalogueRecords(table);
+  if (edits.replacements) edits.replacements->clear();
+  return outcome;
+}
+
+int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+               ProgramState& state, std::chrono::milliseconds wait) {
+  state.failureContext = "datei";
+  const Locked locked = channel.files().lock(name, wait);
+  if (locked.held) raiseFailure(failure::kPermissionDenied, "loadCatalogue");
+  const int records = loadCatalogue(channel, name, table, state);
+  state.edits = {catalogueRecords(table), std::vector<Replacement>{}};
+  return records;
+}
+
+void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                ProgramState& state, std::chrono::milliseconds wait) {
+  if (name.empty()) raiseFailure(failure::kBadFileName, kSaveOperation);
+  const Locked locked = channel.files().lock(name, wait);
+  if (!locked.lock) raiseFailure(locked.failure.number(), kSaveOperation);
+  const SaveOutcome outcome = saveOver(channel, name, table, state.edits);
+  if (outcome.changed) state.changedSaves.push_back({name, outcome});
+}
+
+}  // namespace kasso

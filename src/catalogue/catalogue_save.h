@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_channel.h"
+#include "catalogue/film_table.h"
+
+namespace kasso {
+
+/// How long a load or save waits for the lock that another process holds.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+
+/// The records that a save of the table writes, in order.
+std::vector<FilmRow> catalogueRecords(const FilmTable& table);
+
+/// Saves the table over the file name, which must be locked, so that no version is lost that
+/// the edits do not know. The file as it is now is read first; when it is the version loaded,
+/// the table is written. Otherwise the edits' replacements are made once more on it, each
+/// where its old film still stands unchanged, and that is written (or, without replacements,
+/// the file is left as it is) and becomes the table. When one of them cannot be made, or the
+/// table changed in other ways, the file is kept as a numbered backup and the table is
+/// written. Afterwards the edits know the file as it is. Failures are raised as a save's.
+SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                     CatalogueEdits& edits);
+
+/// loadCatalogue under the lock of the file, which lets go when the load ends; the state's
+/// edits then know the records read. The failure context is "datei" before the lock is
+/// taken. A lock that another process holds past `wait` is failure 70; a lock that cannot be
+/// had for another reason (a directory the user may not write) is not needed for reading.
+int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+               ProgramState& state, std::chrono::milliseconds wait = kLockWait);
+
+/// saveOver the state's edits, under the lock of the file (its failures raised as a save's);
+/// a save that found the file changed is added to the state's changedSaves.
+void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
+                ProgramState& state, std::chrono::milliseconds wait = kLockWait);
+
+}  // namespace kasso

@@ -1,0 +1,54 @@
+#include "catalogue/file_system.h"
+
+#include <array>
+
+#include "console/failure.h"
+
+namespace kasso {
+namespace {
+
+struct Bytes {
+  std::string bytes;
+  FileFailure failure = kFileOk;
+};
+
+Bytes readAll(InputFile& file) {
+  Bytes read;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const InputFile::Result result = file.read(buffer);
+    read.bytes.append(buffer.data(), result.count);
+    read.failure = result.failure;
+    if (result.failure || result.count == 0) return read;
+  }
+}
+
+}  // namespace
+
+std::string backupName(std::string_view name, int number) {
+  return std::string(name) + ".~" + std::to_string(number) + "~";
+}
+
+Locked FileSystem::lock(const std::string&, std::chrono::milliseconds) {
+  return {std::make_unique<FileLock>(), kFileOk, false, 0};
+}
+
+Kept FileSystem::keepBackup(const std::string& name) {
+  Opened<InputFile> opened = openForReading(name);
+  if (!opened.file)
+    return {"", opened.failure.number() == failure::kFileNotFound ? kFileOk : opened.failure};
+  const Bytes old = readAll(*opened.file);
+  if (old.failure) return {"", old.failure};
+  for (int number = 1;; ++number) {
+    std::string backup = backupName(name, number);
+    const Opened<InputFile> taken = openForReading(backup);
+    if (taken.file) continue;
+    if (taken.failure.number() != failure::kFileNotFound) return {"", taken.failure};
+    Opened<OutputFile> output = createForWriting(backup);
+    FileFailure failure = output.failure;
+    if (output.file && !(failure = output.file->write(old.bytes))) failure = output.file->commit();
+    return {failure ? "" : std::move(backup), failure};
+  }
+}
+
+}  // namespace kasso
