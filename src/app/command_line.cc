@@ -171,7 +171,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
     case ParsedCommandLine::Action::Keys:
       return keys ? keys() : exit_status::kUsage;
     case ParsedCommandLine::Action::Command:
-      return parsed.command->run(parsed.arguments, ports);
+      return runWithinMemory(parsed.command->run, parsed.command->name, parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
       break;
   }

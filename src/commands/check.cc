@@ -15,7 +15,10 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
   for (const LineProblem& finding : check.findings)
     ports.err << given << ":" << finding.line << ": " << finding.message << "\n";
-  const std::size_t count = check.findings.size();
+  const std::size_t count = check.problems;
+  if (count > check.findings.size())
+    ports.err << "kasso check: " << given << ": only the first " << check.findings.size()
+              << " problems are shown\n";
   ports.out << given << ": " << check.films << (check.films == 1 ? " film, " : " films, ")
             << (count == 0 ? "no" : std::to_string(count))
             << (count == 1 ? " problem" : " problems") << "\n";

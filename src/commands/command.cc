@@ -1,6 +1,7 @@
 #include "commands/command.h"
 
 #include <array>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -114,15 +115,32 @@ std::optional<std::string> readWholeFile(std::string_view given, const std::stri
   Opened<InputFile> opened = ports.files.openForReading(name);
   FileFailure failure = opened.failure;
   std::string bytes;
-  std::array<char, 4096> buffer{};
+  std::array<char, 64 * 1024> buffer{};
   while (failure == kFileOk) {
     const InputFile::Result result = opened.file->read(buffer);
     if (result.count == 0 && result.failure == kFileOk) return bytes;
+    if (bytes.size() + result.count > kLargestInput) {
+      ports.err << "kasso: " << given << ": the file is larger than "
+                << kLargestInput / (1024 * 1024)
+                << " MB, more than kasso reads (a catalogue of 200 films is far smaller)\n";
+      return std::nullopt;
+    }
     bytes.append(buffer.data(), result.count);
     failure = result.failure;
   }
   ports.err << "kasso: " << given << ": " << failureText(failure.number()) << "\n";
   return std::nullopt;
+}
+
+int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
+                    const CommandArguments& arguments, CommandPorts& ports) {
+  try {
+    return run(arguments, ports);
+  } catch (const std::bad_alloc&) {
+    ports.out.flush();
+    ports.err << "kasso " << name << ": out of memory\n";
+    return exit_status::kRefused;
+  }
 }
 
 int finishOutput(CommandPorts& ports) {

@@ -56,14 +56,23 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
 bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
                     CommandPorts& ports);
 
+/// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
+/// what they keep of a file stays within a few times this.
+inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
+
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
-/// it cannot be read.
+/// it cannot be read or that it is larger than kLargestInput.
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports);
 
 /// Says on err why a load of the catalogue `given` failed, as the channel was left.
 void reportLoadFailure(std::string_view given, const Failure& failure,
                        const CatalogueChannel& channel, std::ostream& err);
+
+/// Runs the command `name`; one that runs out of memory says so on err and ends with
+/// exit_status::kRefused instead of aborting.
+int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
+                    const CommandArguments& arguments, CommandPorts& ports);
 
 /// Flushes the output; exit_status::kDone, or exit_status::kRefused after saying on err that it
 /// failed.
