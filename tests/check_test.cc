@@ -154,6 +154,16 @@ TEST(CatalogueCheck, ALongTextIsShownByItsBeginning) {
       << check.findings[0].message;
 }
 
+TEST(CatalogueCheck, NamesTheFirstMisreadingAndNoOtherFindingAsOne) {
+  // A wide title and a shared number are read as written; the LF alone on line 3 is not.
+  const std::string sound = std::string(42, 'T') + ",1,2,7\r\nb,1,2,7\r\n";
+  EXPECT_EQ(checkCatalogue(sound, kColumns).misreading, std::nullopt);
+  const CatalogueCheck check = checkCatalogue(sound + "c,1,2,3\nd,1,2,3,\r\n", kColumns);
+  ASSERT_TRUE(check.misreading);
+  EXPECT_EQ(check.misreading->line, 3u);
+  EXPECT_EQ(check.misreading->message.rfind("the line ends with LF alone", 0), 0u);
+}
+
 TEST(CatalogueCheck, TheDemoCatalogueHasNoProblems) {
   const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   ASSERT_FALSE(demo.empty());

@@ -23,7 +23,7 @@ constexpr std::array kCommands = {
     CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
     CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
-    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, "a new film at its place by title", runAdd},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {"--force"}, "a new film at its place by title", runAdd},
 };
 // clang-format on
 
@@ -92,12 +92,17 @@ std::string usageText() {
       "program on the catalogue FILE (default kasso.dat).\n"
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
+  // The summaries in one column; a longer synopsis has its summary on the next line.
+  constexpr std::size_t kWidest = 30;
   std::size_t width = 0;
-  for (const CommandEntry& entry : kCommands) width = std::max(width, synopsis(entry).size());
+  for (const CommandEntry& entry : kCommands) {
+    if (synopsis(entry).size() <= kWidest) width = std::max(width, synopsis(entry).size());
+  }
   for (const CommandEntry& entry : kCommands) {
     const std::string line = synopsis(entry);
-    text +=
-        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(entry.summary) + "\n";
+    const std::string gap = line.size() > width ? "\n" + std::string(width + 4, ' ')
+                                                : std::string(width - line.size() + 2, ' ');
+    text += "  " + line + gap + std::string(entry.summary) + "\n";
   }
   text +=
       "\n"

@@ -164,13 +164,23 @@ class Checker {
     checkRawBytes();
     checkLines();
     checkRecords();
-    return {films_, findings_.take(), findings_.counted()};
+    return {films_, findings_.take(), findings_.counted(), std::move(misreading_)};
   }
 
  private:
   std::size_t lineOf(std::size_t offset) { return lines_.lineOf(offset); }
   void note(std::size_t offset, std::string message) {
     findings_.add({lineOf(offset), std::move(message)});
+  }
+  // A finding of a misreading: the reader takes the bytes otherwise than they were meant.
+  void noteMisreading(std::size_t offset, std::string message) {
+    const std::size_t line = lineOf(offset);
+    if (!misreading_ || line < misreading_->line) misreading_ = LineProblem{line, message};
+    findings_.add({line, std::move(message)});
+  }
+  // Whether a misreading on the line is kept, or is the first one.
+  bool misreadingWanted(std::size_t line) const {
+    return findings_.wanted(line) || !misreading_ || line < misreading_->line;
   }
 
   // The records of the file by the reader up to the one past the 200 a load keeps, and
@@ -232,17 +242,18 @@ class Checker {
   void checkRawBytes() {
     std::size_t at = 0;
     if (bytes_.starts_with(kByteOrderMark)) {
-      note(0,
-           "the file begins with a UTF-8 byte order mark (EF BB BF): it is probably not "
-           "code page 437, and the first title begins with \"" +
-               fromCp437(kByteOrderMark) + "\"");
+      noteMisreading(0,
+                     "the file begins with a UTF-8 byte order mark (EF BB BF): it is probably not "
+                     "code page 437, and the first title begins with \"" +
+                         fromCp437(kByteOrderMark) + "\"");
       at = kByteOrderMark.size();
     }
     checkUtf8(at);
     if (data_.size() + 1 < bytes_.size())
-      note(data_.size(), "a Ctrl-Z ends the file for the reader here: the " +
-                             counted(bytes_.size() - data_.size() - 1, "byte") + " after it " +
-                             (bytes_.size() - data_.size() == 2 ? "is" : "are") + " never read");
+      noteMisreading(data_.size(),
+                     "a Ctrl-Z ends the file for the reader here: the " +
+                         counted(bytes_.size() - data_.size() - 1, "byte") + " after it " +
+                         (bytes_.size() - data_.size() == 2 ? "is" : "are") + " never read");
   }
 
   // The first UTF-8 sequence of each line from offset at on.
@@ -259,16 +270,16 @@ class Checker {
       const std::size_t line = lineOf(start);
       if (line == lastUtf8Line) continue;
       lastUtf8Line = line;
-      if (!findings_.wanted(line)) {
+      if (!misreadingWanted(line)) {
         findings_.count();
         continue;
       }
       const std::string_view sequence = data_.substr(start, at - start);
       std::string glyph;
       appendUtf8(glyph, *point);
-      note(start, "\"" + glyph + "\" is written in UTF-8 (" + hexBytes(sequence) +
-                      "): the file is probably not code page 437, and kasso shows " +
-                      quotedText(sequence));
+      noteMisreading(start, "\"" + glyph + "\" is written in UTF-8 (" + hexBytes(sequence) +
+                                "): the file is probably not code page 437, and kasso shows " +
+                                quotedText(sequence));
     }
   }
 
@@ -294,24 +305,26 @@ class Checker {
     if (lfAlone && at + 1 < data_.size()) noteLfAlone(start, at);
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
       if (!lfAlone)
-        note(start,
-             "a blank line: the reader takes it as an empty field, and every later field "
-             "moves one place");
+        noteMisreading(start,
+                       "a blank line: the reader takes it as an empty field, and every later field "
+                       "moves one place");
       return;
     }
     if (fields != 4)
-      note(start, "the line has " + std::to_string(fields) +
-                      " fields, not 4: the reader fills each record with the next fields it "
-                      "finds, so the fields after them move into other records");
+      noteMisreading(start,
+                     "the line has " + std::to_string(fields) +
+                         " fields, not 4: the reader fills each record with the next fields it "
+                         "finds, so the fields after them move into other records");
   }
 
   // The field an LF alone runs on can be long: its text is only made for a finding kept.
   void noteLfAlone(std::size_t start, std::size_t lineFeed) {
-    if (!findings_.wanted(lineOf(start))) return findings_.count();
-    note(start,
-         "the line ends with LF alone, not CR LF: the reader runs the next line on into this "
-         "line's last field, " +
-             quotedText(fieldAt(lineFeed)));
+    if (!misreadingWanted(lineOf(start))) return findings_.count();
+    noteMisreading(
+        start,
+        "the line ends with LF alone, not CR LF: the reader runs the next line on into this "
+        "line's last field, " +
+            quotedText(fieldAt(lineFeed)));
   }
 
   void checkRecords() {
@@ -389,6 +402,7 @@ class Checker {
   std::optional<std::size_t> failedAt_;        ///< where the record begins that the load fails in
   std::size_t failedFields_ = 0;
   Findings findings_;
+  std::optional<LineProblem> misreading_;
   int films_ = 0;
 };
 

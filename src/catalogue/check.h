@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct CatalogueCheck {
   int films = 0;                      ///< the films a load gives (or gave before it failed)
   std::vector<LineProblem> findings;  ///< in line order: the first kShownFindings
   std::size_t problems = 0;           ///< how many were found
+  /// The first finding by line of bytes the reader takes otherwise than a catalogue means
+  /// them: a line end of LF alone, a line of more or fewer than four fields (a blank one
+  /// too), a byte order mark, UTF-8 text, a Ctrl-Z before the end.
+  std::optional<LineProblem> misreading;
 };
 
 /// The most findings a check keeps: a file with more is no catalogue to read them all of.

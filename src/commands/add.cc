@@ -42,7 +42,8 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return exit_status::kRefused;
   FilmTable table;
-  const std::optional<int> records = loadForCommand(given, *name, table, ports, true);
+  const std::optional<int> records =
+      loadForChange(given, *name, table, ports, arguments.has("--force"), true);
   if (!records) return exit_status::kRefused;
   if (*records >= FilmTable::kRows) {
     ports.err << "kasso add: " << given << ": the catalogue is full (" << FilmTable::kRows

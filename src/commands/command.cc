@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/check.h"
 #include "catalogue/csv.h"
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -85,6 +86,34 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
     reportLoadFailure(given, failure, channel, ports.err);
     return std::nullopt;
   }
+}
+
+namespace {
+
+// Whether the existing file `name` must not be changed, having said on err why: the reader
+// misreads it, or it cannot be read whole.
+bool misread(std::string_view given, const std::string& name, CommandPorts& ports) {
+  if (!ports.files.openForReading(name).file) return false;  // the load says why, or makes it
+  const std::optional<std::string> bytes = readWholeFile(given, name, ports);
+  if (!bytes) return true;
+  // Unbounded columns: how wide a text is never makes a misreading.
+  constexpr std::size_t kAnyWidth = static_cast<std::size_t>(-1);
+  const CatalogueCheck check = checkCatalogue(*bytes, {kAnyWidth, kAnyWidth, kAnyWidth, kAnyWidth});
+  if (!check.misreading) return false;
+  ports.err << given << ":" << check.misreading->line << ": " << check.misreading->message
+            << "\nkasso: " << given
+            << ": not changed, as the reader misreads the file ('kasso check " << given
+            << "' shows how); --force changes it all the same\n";
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
+                                 CommandPorts& ports, bool force, bool missingIsEmpty) {
+  const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
+  if (!records || force || !misread(given, name, ports)) return records;
+  return std::nullopt;
 }
 
 bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,

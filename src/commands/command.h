@@ -51,6 +51,12 @@ std::string cp437Lack(std::string_view given, char32_t missing);
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty = false);
 
+/// Loads the catalogue `name` for a command that changes it, as loadForCommand does. Unless
+/// `force`, a file that the reader misreads (a misreading that check finds) is refused: err
+/// names its first such line and `kasso check`, and nothing is given.
+std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
+                                 CommandPorts& ports, bool force, bool missingIsEmpty = false);
+
 /// Saves the table to the catalogue `name` with the program's atomic save; false after saying
 /// on err why it failed.
 bool saveForCommand(std::string_view given, const std::string& name, const FilmTable& table,
