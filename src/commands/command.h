@@ -32,6 +32,7 @@ struct CommandPorts {
   FileSystem& files;
   std::ostream& out;
   std::ostream& err;
+  bool outIsTerminal = false;  ///< standard output is a terminal
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

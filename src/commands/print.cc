@@ -46,6 +46,13 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!name) return exit_status::kUsage;
+  // Printer bytes, the control bytes of titles among them, would drive the terminal.
+  if (ports.outIsTerminal && !arguments.has("--utf8")) {
+    ports.err << "kasso print: the printout is printer bytes (code page 437) and standard "
+                 "output is a terminal; redirect it to a file or a printer (kasso print > "
+                 "FILE), or show it with --utf8\n";
+    return exit_status::kUsage;
+  }
   FilmTable table;
   ProgramState state;
   Screen screen;
