@@ -62,6 +62,27 @@ TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
   }
 }
 
+TEST(Find, EndsWithTwoWhenTheCatalogueCannotBeRead) {
+  // A directory is named as one, also where an open of it only fails as no regular file.
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.dat", "kasso: missing.dat: no such file, or not a regular file\n"},
+      {"films", "kasso: films: is a directory\n"},
+      {"locked.dat", "kasso: locked.dat: access denied\n"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.directories.insert("films");
+    fake.files.refused["locked.dat"] = 75;
+    EXPECT_EQ(runFind(words({"mann", c.name}), fake.ports), 2) << c.name;
+    EXPECT_EQ(fake.err.str(), c.message);
+    EXPECT_EQ(fake.out.str(), "");
+  }
+}
+
 TEST(Find, AlignsColumnsLikeTheListAndKeepsAWideTitleWhole) {
   EXPECT_EQ(filmColumns({"Der dritte Mann", "104", "1:44", "31"}),
             "Der dritte Mann" + std::string(26, ' ') + "104" + std::string(8, ' ') + "1:44" +

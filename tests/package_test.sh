@@ -40,7 +40,7 @@ cmp "$source_dir/demo/kasso.dat" "$doc/examples/kasso.dat"
 
 status=0
 said=$("$root/usr/bin/kasso" --version 2>&1) || status=$?
-[ "$status" -eq 0 ] && [ "$said" = "kasso $version" ] ||
+[ "$status" -eq 0 ] && [ "$(head -n 1 <<<"$said")" = "kasso $version" ] ||
   fail "the unpacked kasso --version exited $status: $said"
 
 rendered=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/kasso.1.gz" 2>"$scratch/man.err")

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
+#include "app/command_suggestion.h"
 #include "commands/add.h"
 #include "commands/check.h"
 #include "commands/export.h"
@@ -13,7 +15,13 @@
 namespace kasso {
 namespace {
 
-constexpr std::string_view kVersionLine = "kasso 3.3\n";
+// The version, then who holds the copyright and the licence, as GNU programs say them.
+constexpr std::string_view kVersionText =
+    "kasso 3.3\n"
+    "Copyright (C) 2026 the kasso authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
@@ -118,6 +126,23 @@ std::string usageText() {
   return text;
 }
 
+// `kasso exprot`: a first word near a command's name that names no file is taken as a
+// mistyped command, not as a new catalogue; says so on err.
+bool misspeltCommand(std::span<const std::string_view> words, CommandPorts& ports) {
+  if (words.empty() || words.front().starts_with('-') ||
+      words.front().find('/') != std::string_view::npos)
+    return false;
+  const std::optional<std::string_view> meant = nearestCommand(words.front(), kCommands);
+  if (!meant) return false;
+  std::ostringstream unsaid;
+  const std::optional<std::string> name = catalogueName(words.front(), unsaid);
+  if (!name || ports.files.openForReading(*name).failure.number() != failure::kFileNotFound)
+    return false;
+  ports.err << "kasso: '" << words.front() << "' is not a kasso command; did you mean '" << *meant
+            << "'?\nkasso: 'kasso ./" << words.front() << "' opens a new catalogue of that name.\n";
+  return true;
+}
+
 }  // namespace
 
 bool CommandEntry::takes(std::string_view option) const {
@@ -165,19 +190,21 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
+      if (!parsed.command && misspeltCommand(words, ports)) return exit_status::kUsage;
       ports.err << parsed.error << "\nTry 'kasso --help'.\n";
       return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();
       return finishOutput(ports);
     case ParsedCommandLine::Action::Version:
-      ports.out << kVersionLine;
+      ports.out << kVersionText;
       return finishOutput(ports);
     case ParsedCommandLine::Action::Keys:
       return keys ? keys() : exit_status::kUsage;
     case ParsedCommandLine::Action::Command:
       return runWithinMemory(parsed.command->run, parsed.command->name, parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
+      if (misspeltCommand(words, ports)) return exit_status::kUsage;
       break;
   }
   const std::optional<std::string> name =

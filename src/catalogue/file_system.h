@@ -64,6 +64,8 @@ class FileSystem {
   virtual Opened<InputFile> openForReading(const std::string& name) = 0;
   /// Starts the new content of the regular file name (created when missing).
   virtual Opened<OutputFile> createForWriting(const std::string& name) = 0;
+  /// Whether name is a directory (the opens refuse it as an access error).
+  virtual bool isDirectory(const std::string& /*name*/) { return false; }
 };
 
 }  // namespace kasso

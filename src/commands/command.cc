@@ -83,7 +83,7 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
       table.markAllEnded();
       return 0;
     }
-    reportLoadFailure(given, failure, channel, ports.err);
+    reportLoadFailure(given, name, failure, channel, ports);
     return std::nullopt;
   }
 }
@@ -123,20 +123,21 @@ bool saveForCommand(std::string_view given, const std::string& name, const FilmT
     saveCatalogue(channel, name, table);
     return true;
   } catch (const Failure& failure) {
-    ports.err << "kasso: " << given << ": " << failureText(failure.number) << "\n";
+    ports.err << "kasso: " << given << ": " << fileFailureText(ports.files, name, failure.number)
+              << "\n";
     return false;
   }
 }
 
-void reportLoadFailure(std::string_view given, const Failure& failure,
-                       const CatalogueChannel& channel, std::ostream& err) {
+void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+                       const CatalogueChannel& channel, CommandPorts& ports) {
   // The load refuses a file of more than 200 records with the number of an access error.
   const bool tooMany =
       channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
-  err << "kasso: " << given << ": "
-      << (tooMany ? "more than 200 records; kasso holds at most 200 films"
-                  : failureText(failure.number))
-      << "\n";
+  ports.err << "kasso: " << given << ": "
+            << (tooMany ? "more than 200 records; kasso holds at most 200 films"
+                        : fileFailureText(ports.files, name, failure.number))
+            << "\n";
 }
 
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
@@ -157,7 +158,8 @@ std::optional<std::string> readWholeFile(std::string_view given, const std::stri
     bytes.append(buffer.data(), result.count);
     failure = result.failure;
   }
-  ports.err << "kasso: " << given << ": " << failureText(failure.number()) << "\n";
+  ports.err << "kasso: " << given << ": " << fileFailureText(ports.files, name, failure.number())
+            << "\n";
   return std::nullopt;
 }
 
@@ -184,6 +186,11 @@ std::string failureText(int number) {
     if (known == number) return std::string(text);
   }
   return "failure " + std::to_string(number);
+}
+
+std::string fileFailureText(FileSystem& files, const std::string& name, int number) {
+  if (number == failure::kPathFileAccess && files.isDirectory(name)) return "is a directory";
+  return failureText(number);
 }
 
 }  // namespace kasso

@@ -72,9 +72,10 @@ inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports);
 
-/// Says on err why a load of the catalogue `given` failed, as the channel was left.
-void reportLoadFailure(std::string_view given, const Failure& failure,
-                       const CatalogueChannel& channel, std::ostream& err);
+/// Says on err why a load of the catalogue `name` (`given` as the user wrote it) failed, as the
+/// channel was left.
+void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+                       const CatalogueChannel& channel, CommandPorts& ports);
 
 /// Runs the command `name`; one that runs out of memory says so on err and ends with
 /// exit_status::kRefused instead of aborting.
@@ -87,5 +88,9 @@ int finishOutput(CommandPorts& ports);
 
 /// The English text of a failure number of the file system and the reader.
 std::string failureText(int number);
+
+/// The text of a failure number that the file `name` gave: "is a directory" for the access
+/// error of one, else failureText.
+std::string fileFailureText(FileSystem& files, const std::string& name, int number);
 
 }  // namespace kasso

@@ -38,7 +38,8 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
     return exit_status::kRefused;
   }
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
+  // As grep: 1 when no film is found, 2 when the catalogue cannot be read.
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kTrouble;
 
   auto matches = [&](const FilmRow& film) {
     return byNumber ? film.number == text.bytes : titleContains(film.title, text.bytes);
@@ -50,8 +51,8 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
     ports.out << filmColumns(table[row]);
     found = true;
   }
-  const int status = finishOutput(ports);
-  return status != exit_status::kDone || !found ? exit_status::kRefused : exit_status::kDone;
+  if (finishOutput(ports) != exit_status::kDone) return exit_status::kTrouble;
+  return found ? exit_status::kDone : exit_status::kRefused;
 }
 
 }  // namespace kasso

@@ -69,7 +69,7 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     PrintJob(ctx);
   } catch (const Failure& failure) {
     if (state.failureContext == "datei") {
-      reportLoadFailure(given, failure, catalogue, ports.err);
+      reportLoadFailure(given, *name, failure, catalogue, ports);
     } else {
       finishOutput(ports);
       ports.err << "kasso: " << given << ": the printout stopped: " << failureText(failure.number)

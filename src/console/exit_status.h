@@ -10,6 +10,7 @@ inline constexpr int kNoTerminal = 2;        ///< no terminal of at least 80x25:
 inline constexpr int kBreak = 130;           ///< Ctrl+Break in a field
 inline constexpr int kRefused = 1;  ///< a command: the data was refused or a problem was found
 inline constexpr int kUsage = 2;    ///< a command line that asks for nothing the program does
+inline constexpr int kTrouble = 2;  ///< find: the catalogue or the output failed, as grep says
 
 /// A signal from outside (SIGTERM, SIGQUIT, ...) that ended the run.
 constexpr int bySignal(int signal) {

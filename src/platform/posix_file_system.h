@@ -21,6 +21,7 @@ namespace kasso {
 class PosixFileSystem : public FileSystem {
  public:
   Opened<InputFile> openForReading(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
   Opened<OutputFile> createForWriting(const std::string& name) override;
 
   /// One version of a file: another inode, size or modification time is another version.
