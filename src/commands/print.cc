@@ -48,9 +48,8 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   if (!name) return exit_status::kUsage;
   // Printer bytes, the control bytes of titles among them, would drive the terminal.
   if (ports.outIsTerminal && !arguments.has("--utf8")) {
-    ports.err << "kasso print: the printout is printer bytes (code page 437) and standard "
-                 "output is a terminal; redirect it to a file or a printer (kasso print > "
-                 "FILE), or show it with --utf8\n";
+    ports.err << "kasso print: standard output is a terminal; redirect the printer bytes (kasso "
+                 "print > FILE) or show them with --utf8\n";
     return exit_status::kUsage;
   }
   FilmTable table;
