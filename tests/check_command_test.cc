@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "commands/check.h"
@@ -30,6 +31,18 @@ TEST(CheckCommand, GivesEachProblemAsFileLineMessage) {
   EXPECT_EQ(err.rfind("films.dat:1: the line ends with LF alone", 0), 0u) << err;
   EXPECT_NE(err.find("\nfilms.dat:2: the last record has 3 of its 4 fields"), std::string::npos)
       << err;
+}
+
+TEST(CheckCommand, SaysWhenNotEveryProblemIsShown) {
+  testing::FakeCommandPorts fake;
+  std::string bytes;
+  for (int line = 0; line < 3000; ++line) bytes += "x\n";
+  EXPECT_EQ(check(fake, bytes + ",1,2,3\r\n"), 1);
+  EXPECT_EQ(fake.out.str(), "films.dat: 1 film, 6001 problems\n");
+  const std::string err = fake.err.str();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1001);
+  EXPECT_TRUE(err.ends_with("\nkasso check: films.dat: only the first 1000 problems are shown\n"))
+      << err.substr(err.size() - 200);
 }
 
 TEST(CheckCommand, AFileThatCannotBeReadIsNamed) {

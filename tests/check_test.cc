@@ -120,6 +120,50 @@ TEST(CatalogueCheck, MoreThanTwoHundredRecords) {
   EXPECT_NE(check.findings[0].message.find("record 201 of 203"), std::string::npos);
 }
 
+TEST(CatalogueCheck, NothingPastTheRecordAfterTheTwoHundredthIsChecked) {
+  // The blank line and the record the file ends in come after the refusal.
+  const CatalogueCheck check =
+      checkCatalogue(testing::catalogueRecords(250) + "\r\nlast,1\r\n", kColumns);
+  EXPECT_EQ(check.films, 200);
+  ASSERT_EQ(check.findings.size(), 1u);
+  EXPECT_EQ(check.problems, 1u);
+  EXPECT_NE(check.findings[0].message.find("record 201 of 250"), std::string::npos);
+}
+
+TEST(CatalogueCheck, KeepsTheFirstFindingsByLineAndCountsThemAll) {
+  // One title on 3000 lines of one field that end with LF alone: two findings on each line,
+  // and the title's width on the first.
+  std::string bytes;
+  for (int line = 0; line < 3000; ++line) bytes += "x\n";
+  const CatalogueCheck check = checkCatalogue(bytes + ",1,2,3\r\n", kColumns);
+  EXPECT_EQ(check.problems, 6001u);
+  ASSERT_EQ(check.findings.size(), kShownFindings);
+  EXPECT_NE(check.findings[2].message.find("title is 3000 characters"), std::string::npos);
+  for (std::size_t i = 3; i < kShownFindings; ++i) {
+    EXPECT_EQ(check.findings[i].line, (i - 3) / 2 + 2);
+    EXPECT_NE(check.findings[i].message.find(i % 2 == 1 ? "LF alone" : "1 field,"),
+              std::string::npos);
+  }
+}
+
+TEST(CatalogueCheck, ALongTextIsShownByItsBeginning) {
+  const CatalogueCheck check = checkCatalogue(std::string(1000, 'x') + "\nb,1,2,3\r\n", kColumns);
+  ASSERT_FALSE(check.findings.empty());
+  EXPECT_NE(check.findings[0].message.find("\"" + std::string(80, 'x') + "\"... (1001"),
+            std::string::npos)
+      << check.findings[0].message;
+}
+
+TEST(CatalogueCheck, NamesTheFirstMisreadingAndNoOtherFindingAsOne) {
+  // A wide title and a shared number are read as written; the LF alone on line 3 is not.
+  const std::string sound = std::string(42, 'T') + ",1,2,7\r\nb,1,2,7\r\n";
+  EXPECT_EQ(checkCatalogue(sound, kColumns).misreading, std::nullopt);
+  const CatalogueCheck check = checkCatalogue(sound + "c,1,2,3\nd,1,2,3,\r\n", kColumns);
+  ASSERT_TRUE(check.misreading);
+  EXPECT_EQ(check.misreading->line, 3u);
+  EXPECT_EQ(check.misreading->message.rfind("the line ends with LF alone", 0), 0u);
+}
+
 TEST(CatalogueCheck, TheDemoCatalogueHasNoProblems) {
   const std::string demo = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   ASSERT_FALSE(demo.empty());

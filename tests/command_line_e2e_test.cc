@@ -51,8 +51,10 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
         "\n  check [FILE] ", "\n  print [--utf8] [FILE] "})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));
-  EXPECT_EQ(outputOf("-V"), "kasso 3.3\nstatus 0\n");
-  EXPECT_EQ(outputOf("--version"), "kasso 3.3\nstatus 0\n");
+  const std::string version = outputOf("--version");
+  EXPECT_EQ(version.rfind("kasso 3.3\nCopyright (C) ", 0), 0u) << version;
+  EXPECT_TRUE(version.ends_with("\nstatus 0\n")) << version;
+  EXPECT_EQ(outputOf("-V"), version);
   // A usage error: two lines on stderr, nothing on stdout, and no menu (stdin is no terminal).
   EXPECT_EQ(outputOf("--frobnicate"), "status 2\n");
   EXPECT_EQ(outputOf("--frobnicate", "2>&1 >/dev/null"),
@@ -64,6 +66,27 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
   EXPECT_EQ(outputOf("import", "2>&1 >/dev/null"),
             "kasso import: missing argument (usage: kasso import [--force] CSV [FILE])\n"
             "Try 'kasso --help'.\nstatus 2\n");
+}
+
+TEST(CommandLineEndToEnd, AMistypedCommandADirectoryAndFindsStatuses) {
+  testing::ScratchDirectory directory;
+  std::filesystem::create_directory(directory.path + "/films.dat");
+  std::filesystem::copy_file(kDemo, directory.path + "/kasso.dat");
+  auto said = [&](const std::string& words) {
+    return testing::runShell("cd " + shellQuote(directory.path) + " && " + kKasso + " " + words +
+                             " 2>&1 </dev/null; echo \"status $?\"");
+  };
+  EXPECT_EQ(said("exprot"),
+            "kasso: 'exprot' is not a kasso command; did you mean 'export'?\n"
+            "kasso: 'kasso ./exprot' opens a new catalogue of that name.\nstatus 2\n");
+  EXPECT_FALSE(std::filesystem::exists(directory.path + "/exprot"));
+  // Also as root, who may open a directory: it is named as one.
+  EXPECT_EQ(said("check films.dat"), "kasso: films.dat: is a directory\nstatus 1\n");
+  EXPECT_EQ(said("find Lübeck films.dat"), "kasso: films.dat: is a directory\nstatus 2\n");
+  EXPECT_EQ(said("find Lübeck nix.dat"),
+            "kasso: nix.dat: no such file, or not a regular file\nstatus 2\n");
+  EXPECT_EQ(said("find 'keiner hat das'"), "status 1\n");
+  EXPECT_EQ(said("find Lübeck >/dev/null"), "status 0\n");
 }
 
 TEST(CommandLineEndToEnd, PrintGivesWhatTheFirstRunOfDSendsToThePrinter) {

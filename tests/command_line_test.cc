@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::UsageError,
                   "remove",
                   {},
-                  "missing argument (usage: kasso remove [--number N] TITLE [FILE])"},
+                  "missing argument (usage: kasso remove [--force] [--number N] TITLE [FILE])"},
         ParseCase{{"remove", "Alien", "--number", "3", "a.dat", "b.dat"},
                   Action::UsageError,
                   "remove",
@@ -168,8 +168,9 @@ struct Outcome {
   std::string out, err, menuFile;
 };
 
-Outcome run(std::vector<std::string_view> words) {
+Outcome run(std::vector<std::string_view> words, const std::vector<std::string>& files = {}) {
   testing::FakeCommandPorts fake;
+  for (const std::string& file : files) fake.files.files[file] = "";
   Outcome outcome{};
   outcome.status = runCommandLine(words, fake.ports, [&](const std::string& file) {
     outcome.menuFile = file;
@@ -181,7 +182,15 @@ Outcome run(std::vector<std::string_view> words) {
 }
 
 TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
-  EXPECT_EQ(run({"--version"}).out, "kasso 3.3\n");
+  // The version line, then the copyright of the licence file and the licence.
+  const std::string version = run({"--version"}).out;
+  const std::string license = testing::fileBytes(KASSO_SOURCE_DIR "/LICENSE");
+  const std::size_t holder = license.find("Copyright (c) ");
+  ASSERT_NE(holder, std::string::npos);
+  const std::string copyright =
+      "Copyright (C) " + license.substr(holder + 14, license.find('\n', holder) - holder - 14);
+  EXPECT_EQ(version.rfind("kasso 3.3\n" + copyright + ".\nLicense MIT: ", 0), 0u) << version;
+  EXPECT_NE(copyright.find(" the kasso authors"), std::string::npos);
 
   const Outcome bad = run({"--frobnicate"});
   EXPECT_EQ(bad.status, 2);
@@ -221,6 +230,36 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   }
   // A control character itself is a byte of the name like any other.
   EXPECT_EQ(run({"tab\there.dat"}).menuFile, "tab\there.dat");
+}
+
+TEST(CommandLine, AMistypedCommandIsNamedInsteadOfOpeningANewCatalogue) {
+  struct Case {
+    std::vector<std::string_view> words;
+    std::vector<std::string> files;
+    std::string meant;     ///< the command suggested; "" for the menu
+    std::string menuFile;  ///< the menu's file
+  };
+  const Case cases[] = {
+      {{"exprot"}, {}, "export", ""},
+      {{"chekc", "films.dat"}, {}, "check", ""},  // a usage error of the menu otherwise
+      {{"fnid", "--number"}, {}, "find", ""},
+      {{"ad"}, {}, "add", ""},
+      {{"exprot"}, {"exprot"}, "", "exprot"},  // an existing catalogue
+      {{"./exprot"}, {}, "", "./exprot"},
+      {{"--", "exprot"}, {}, "", "exprot"},
+      {{"exporting"}, {}, "", "exporting"},  // three letters more
+      {{"films"}, {}, "", "films"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.words, c.files);
+    EXPECT_EQ(outcome.menuFile, c.menuFile) << c.words[0];
+    if (c.meant.empty()) continue;
+    const std::string word(c.words[0]);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "kasso: '" + word + "' is not a kasso command; did you mean '" +
+                               c.meant + "'?\nkasso: 'kasso ./" + word +
+                               "' opens a new catalogue of that name.\n");
+  }
 }
 
 }  // namespace

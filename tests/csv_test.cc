@@ -206,6 +206,40 @@ TEST(CsvImport, RefusesTheTwoHundredAndFirstFilm) {
   EXPECT_EQ(imported.problems[0].line, 202u);
 }
 
+TEST(CsvImport, StopsReadingInAFieldThatCannotBeKept) {
+  // The problems after the field past the limit are never read: the zz below it, the
+  // unclosed quote that follows.
+  struct Case {
+    std::string csv;
+    LineProblem problem;
+  };
+  const std::string tooLong(1021, 'x');
+  const Case cases[] = {
+      {"a;" + tooLong + ";1\nzz;1\n\"open\n",
+       {1, "the minutes is more than 255 characters long; at most 255 are kept"}},
+      {"ok,1\n\"" + tooLong + "\"\"zz\nzz,1\n",
+       {2, "the title is more than 255 characters long; at most 255 are kept"}},
+      // An unclosed quote runs past the limit as well.
+      {"a,1,2,3\nb,\"1\n" + tooLong + "\nzz\n",
+       {2, "the minutes is more than 255 characters long; at most 255 are kept"}},
+  };
+  for (const Case& c : cases) {
+    const ImportedFilms imported = filmsFromCsv(c.csv);
+    EXPECT_EQ(imported.problems, std::vector<LineProblem>{c.problem}) << c.csv.substr(0, 12);
+  }
+}
+
+TEST(CsvRead, KeepsFourFieldsAndCountsTheRest) {
+  const CsvRecords read = readCsv("a,b,c,d,,x,\n" + std::string(100000, ',') + "\n");
+  ASSERT_EQ(read.records.size(), 2u);
+  EXPECT_EQ(read.records[0].fields, (Fields{"a", "b", "c", "d"}));
+  EXPECT_EQ(read.records[0].fieldCount, 7u);
+  EXPECT_TRUE(read.records[0].laterFieldHoldsText);
+  EXPECT_EQ(read.records[1].fields, (Fields{"", "", "", ""}));
+  EXPECT_EQ(read.records[1].fieldCount, 100001u);
+  EXPECT_FALSE(read.records[1].laterFieldHoldsText);
+}
+
 TEST(CsvImport, KeepsTwoHundredAndFiftyFiveCharacters) {
   // Characters, not bytes: 255 umlauts are 510 bytes of UTF-8.
   std::string title;

@@ -67,6 +67,27 @@ TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
   }
 }
 
+TEST(Find, EndsWithTwoWhenTheCatalogueCannotBeRead) {
+  // A directory is named as one, also where an open of it only fails as no regular file.
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.dat", "kasso: missing.dat: no such file, or not a regular file\n"},
+      {"films", "kasso: films: is a directory\n"},
+      {"locked.dat", "kasso: locked.dat: access denied\n"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.directories.insert("films");
+    fake.files.refused["locked.dat"] = 75;
+    EXPECT_EQ(runFind(words({"mann", c.name}), fake.ports), 2) << c.name;
+    EXPECT_EQ(fake.err.str(), c.message);
+    EXPECT_EQ(fake.out.str(), "");
+  }
+}
+
 TEST(Find, AlignsColumnsLikeTheListAndKeepsAWideTitleWhole) {
   EXPECT_EQ(filmColumns({"Der dritte Mann", "104", "1:44", "31"}),
             "Der dritte Mann" + std::string(26, ' ') + "104" + std::string(8, ' ') + "1:44" +
@@ -181,6 +202,46 @@ TEST(Add, RefusesAndWritesNothing) {
     } else {
       EXPECT_EQ(fake.files.files["kasso.dat"], c.catalogue);
     }
+  }
+}
+
+TEST(Add, RefusesAFileTheReaderMisreadsUnlessForced) {
+  struct Case {
+    std::string catalogue;
+    std::string finding;  ///< how the message begins: the first misread line
+  };
+  const Case cases[] = {
+      // Alien,117,1:57,12Brazil and 132,2:12,7,"" for the reader.
+      {"Alien,117,1:57,12\nBrazil,132,2:12,7,\r\n", "kasso.dat:1: the line ends with LF alone"},
+      {"a,1,2,3,4\r\nb,1,2\r\n", "kasso.dat:1: the line has 5 fields"},
+      {"a,1,2,3\r\nb,1\r\n2,3\r\n", "kasso.dat:2: the line has 2 fields"},
+      {"a,1,2,3\r\n\r\nb,1,2\r\n", "kasso.dat:2: a blank line"},
+      {"\xEF\xBB\xBF"
+       "a,1,2,3\r\n",
+       "kasso.dat:1: the file begins with a UTF-8 byte order mark"},
+      {"a,1,2,3\r\nK\xC3\xA4se,1,2,3\r\n", "kasso.dat:2: \"\xC3\xA4\" is written in UTF-8"},
+      {"a,1,2,3\r\n\x1A"
+       "b,1,2,3\r\n",
+       "kasso.dat:2: a Ctrl-Z ends the file"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kasso.dat"] = c.catalogue;
+    EXPECT_EQ(runAdd(words({"Casablanca", "102", "1:42", "3"}), fake.ports), 1) << c.finding;
+    EXPECT_EQ(fake.files.files["kasso.dat"], c.catalogue);
+    const std::string err = fake.err.str();
+    EXPECT_EQ(err.rfind(c.finding, 0), 0u) << err;
+    EXPECT_NE(err.find("\nkasso: kasso.dat: not changed, as the reader misreads the file ('kasso "
+                       "check kasso.dat' shows how); --force changes it all the same\n"),
+              std::string::npos)
+        << err;
+
+    testing::FakeCommandPorts forced;
+    forced.files.files["kasso.dat"] = c.catalogue;
+    CommandArguments force = words({"Casablanca", "102", "1:42", "3"});
+    force.options.insert("--force");
+    EXPECT_EQ(runAdd(force, forced.ports), 0) << forced.err.str();
+    EXPECT_NE(forced.files.files["kasso.dat"].find("Casablanca,102,1:42,3\r\n"), std::string::npos);
   }
 }
 

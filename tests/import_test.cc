@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,33 @@ TEST(Import, SaysWhyAFileCannotBeReadOrWritten) {
   EXPECT_EQ(import(full, {"films.csv"}), 1);
   EXPECT_EQ(full.err.str(), "kasso: kasso.dat: disk full\n");
   EXPECT_EQ(full.files.files.count("kasso.dat"), 0u);
+}
+
+TEST(Import, ReadsNoFileLargerThanACatalogueCanBe) {
+  // Blank lines alone: only the size is wrong with the larger file.
+  for (const std::size_t size : {kLargestInput, kLargestInput + 1}) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["films.csv"] = "neu,1\n" + std::string(size - 6, '\n');
+    const bool tooLarge = size > kLargestInput;
+    EXPECT_EQ(import(fake, {"films.csv"}), tooLarge ? 1 : 0);
+    EXPECT_EQ(fake.err.str(), tooLarge ? "kasso: films.csv: the file is larger than 16 MB, more "
+                                         "than kasso reads (a catalogue of 200 films is far "
+                                         "smaller)\n"
+                                       : "");
+    EXPECT_EQ(fake.files.files.count("kasso.dat"), tooLarge ? 0u : 1u);
+  }
+}
+
+int allocationFails(const CommandArguments&, CommandPorts& ports) {
+  ports.out << "half";
+  throw std::bad_alloc();
+}
+
+TEST(Import, ACommandOutOfMemorySaysSoAndEndsWithOne) {
+  testing::FakeCommandPorts fake;
+  EXPECT_EQ(runWithinMemory(allocationFails, "import", {}, fake.ports), 1);
+  EXPECT_EQ(fake.err.str(), "kasso import: out of memory\n");
+  EXPECT_EQ(fake.out.str(), "half");
 }
 
 }  // namespace

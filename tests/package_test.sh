@@ -42,7 +42,7 @@ cmp "$source_dir/completion/kasso.bash" "$root/usr/share/bash-completion/complet
 
 status=0
 said=$("$root/usr/bin/kasso" --version 2>&1) || status=$?
-[ "$status" -eq 0 ] && [ "$said" = "kasso $version" ] ||
+[ "$status" -eq 0 ] && [ "$(head -n 1 <<<"$said")" = "kasso $version" ] ||
   fail "the unpacked kasso --version exited $status: $said"
 
 # The messages in German from the package's catalogue, which the binary looks for where the

@@ -48,6 +48,21 @@ TEST(PrintCommand, Utf8GivesEachByteAsItsGlyphAndKeepsTheLineEnds) {
   EXPECT_EQ(out, glyphs);
 }
 
+TEST(PrintCommand, WritesPrinterBytesToATerminalOnlyAsUtf8) {
+  for (const bool utf8 : {false, true}) {
+    testing::FakeCommandPorts fake;
+    fake.ports.outIsTerminal = true;
+    fake.files.files["kasso.dat"] = "\x1B]0;x\x07,90,1:30,1\r\n";
+    EXPECT_EQ(print(fake, utf8), utf8 ? 0 : 2);
+    EXPECT_EQ(fake.out.str().find('\x1B'), std::string::npos);
+    EXPECT_EQ(fake.out.str().empty(), !utf8);
+    const std::string err = fake.err.str();
+    EXPECT_EQ(err.find("--utf8") != std::string::npos && err.find("redirect") != std::string::npos,
+              !utf8)
+        << err;
+  }
+}
+
 TEST(PrintCommand, AFilmTooWideForItsColumnIsPrintedWhole) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = std::string(41, 'T') + "!,102,1:42,7\r\n";

@@ -68,9 +68,9 @@ TEST(Translation, TheGermanHelpNamesEveryCommandAndFitsTheTerminal) {
   for (const char* line :
        {"Aufruf: kasso [FILE]", "\n  export [FILE] ", "\n  import [--force] CSV [FILE] ",
         "\n  check [FILE] ", "\n  print [--utf8] [FILE] ", "\n  list [FILE] ",
-        "\n  find TEXT|--number N [FILE]... ", "\n  remove [--number N] TITLE [FILE] ",
+        "\n  find TEXT|--number N [FILE]... ", "\n  remove [--force] [--number N] TITLE [FILE]\n",
         "\n  tapes [--length MINUTES] [--room TIME] [FILE]\n",
-        "\n  add TITLE MINUTES REALTIME NUMBER [FILE]  neuer Film", "\nOptionen:\n"})
+        "\n  add [--force] TITLE MINUTES REALTIME NUMBER [FILE]\n", "\nOptionen:\n"})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n")) << help;
   std::istringstream lines(help);

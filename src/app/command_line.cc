@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
+#include "app/command_suggestion.h"
 #include "commands/add.h"
 #include "commands/check.h"
 #include "commands/export.h"
@@ -17,7 +19,13 @@
 namespace kasso {
 namespace {
 
+// The version, then who holds the copyright and the licence, as GNU programs say them.
 constexpr std::string_view kVersionLine = "kasso 3.3\n";
+constexpr const char* kCopyright =
+    N_("Copyright (C) 2026 the kasso authors.\n"
+       "License MIT: <https://opensource.org/licenses/MIT>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
 
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
@@ -28,8 +36,8 @@ constexpr std::array kCommands = {
     CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{{"--number", "N", true}}}, N_("films by title or by number"), runFind},
-    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {}, N_("a new film at its place by title"), runAdd},
-    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--number", "N"}}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{{"--force"}}}, N_("a new film at its place by title"), runAdd},
+    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--force"}, {"--number", "N"}}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{{"--length", "MINUTES"}, {"--room", "TIME"}}}, N_("the minutes on each recording"), runTapes},
 };
 // clang-format on
@@ -160,6 +168,28 @@ std::string usageText() {
   return text;
 }
 
+// `kasso exprot`: a first word near a command's name that names no file is taken as a
+// mistyped command, not as a new catalogue; says so on err.
+bool misspeltCommand(std::span<const std::string_view> words, CommandPorts& ports) {
+  if (words.empty() || words.front().starts_with('-') ||
+      words.front().find('/') != std::string_view::npos)
+    return false;
+  const std::optional<std::string_view> meant = nearestCommand(words.front(), kCommands);
+  if (!meant) return false;
+  std::ostringstream unsaid;
+  const std::optional<std::string> name = catalogueName(words.front(), unsaid);
+  if (!name || ports.files.openForReading(*name).failure.number() != failure::kFileNotFound)
+    return false;
+  ports.err << "kasso: "
+            << formatted(_("'%s' is not a kasso command; did you mean '%s'?"),
+                         {escaped(words.front()), *meant})
+            << "\nkasso: "
+            << formatted(_("'kasso ./%s' opens a new catalogue of that name."),
+                         {escaped(words.front())})
+            << "\n";
+  return true;
+}
+
 }  // namespace
 
 const CommandOption* CommandEntry::option(std::string_view word) const {
@@ -212,19 +242,21 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:
+      if (!parsed.command && misspeltCommand(words, ports)) return exit_status::kUsage;
       ports.err << parsed.error << "\n" << _("Try 'kasso --help'.") << "\n";
       return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
       ports.out << usageText();
       return finishOutput(ports);
     case ParsedCommandLine::Action::Version:
-      ports.out << kVersionLine;
+      ports.out << kVersionLine << _(kCopyright);
       return finishOutput(ports);
     case ParsedCommandLine::Action::Keys:
       return keys ? keys() : exit_status::kUsage;
     case ParsedCommandLine::Action::Command:
-      return parsed.command->run(parsed.arguments, ports);
+      return runWithinMemory(parsed.command->run, parsed.command->name, parsed.arguments, ports);
     case ParsedCommandLine::Action::Menu:
+      if (misspeltCommand(words, ports)) return exit_status::kUsage;
       break;
   }
   const std::optional<std::string> name =

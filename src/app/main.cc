@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
+  ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,
       [](const std::string& catalogueFile) {

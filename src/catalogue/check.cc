@@ -51,8 +51,12 @@ struct Field {
 
 using Record = std::vector<Field>;
 
+// A text in a message, the first 80 characters of a longer one.
 std::string quotedText(std::string_view bytes) {
-  return "\"" + escaped(fromCp437(bytes)) + "\"";
+  constexpr std::size_t kShown = 80;
+  if (bytes.size() <= kShown) return "\"" + escaped(fromCp437(bytes)) + "\"";
+  return "\"" + escaped(fromCp437(bytes.substr(0, kShown))) + "\"... " +
+         formatted(_("(%s characters)"), {std::to_string(bytes.size())});
 }
 
 std::string hexBytes(std::string_view bytes) {
@@ -67,19 +71,86 @@ std::string hexBytes(std::string_view bytes) {
   return text;
 }
 
+// Where the line after the one holding offset `from` begins, or npos at the last line. A CR
+// alone, CR LF and LF end a line; the reader drops the CRs right after an LF alone together
+// with it, so they are part of that one line end.
+std::size_t nextLineStart(std::string_view data, std::size_t from) {
+  for (std::size_t at = from; at < data.size(); ++at) {
+    if (data[at] == '\r' && (at + 1 == data.size() || data[at + 1] != '\n')) return at + 1;
+    if (data[at] != '\n') continue;
+    if (at == 0 || data[at - 1] != '\r') {
+      while (at + 1 < data.size() && data[at + 1] == '\r') ++at;
+    }
+    return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The line of an offset, counted on from the offset asked for last (cheap in offset order).
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view data) : data_(data) {}
+
+  std::size_t lineOf(std::size_t offset) {
+    if (offset < start_) start_ = 0, line_ = 1;
+    for (std::size_t next = nextLineStart(data_, start_); next <= offset;
+         next = nextLineStart(data_, start_)) {
+      start_ = next;
+      ++line_;
+    }
+    return line_;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t start_ = 0;  ///< where line_ begins
+  std::size_t line_ = 1;
+};
+
+// The first findings by line, at most kShownFindings of them, and how many there were.
+class Findings {
+ public:
+  bool wanted(std::size_t line) const {
+    return kept_.size() < kShownFindings || line < kept_.front().first.line;
+  }
+
+  /// One more finding, kept when it is wanted. The caller of wanted() may instead only count
+  /// one it does not want, without making its message.
+  void add(LineProblem problem) {
+    ++count_;
+    if (!wanted(problem.line)) return;
+    kept_.push_back({std::move(problem), count_});
+    std::push_heap(kept_.begin(), kept_.end(), later);
+    if (kept_.size() <= kShownFindings) return;
+    std::pop_heap(kept_.begin(), kept_.end(), later);
+    kept_.pop_back();
+  }
+
+  /// The findings kept, in line order (and in the order found on one line).
+  std::vector<LineProblem> take() {
+    std::sort_heap(kept_.begin(), kept_.end(), later);
+    std::vector<LineProblem> problems;
+    for (auto& [problem, order] : kept_) problems.push_back(std::move(problem));
+    return problems;
+  }
+
+  void count() { ++count_; }
+  std::size_t counted() const { return count_; }
+
+ private:
+  using Found = std::pair<LineProblem, std::size_t>;  ///< and the order it was found in
+  static bool later(const Found& a, const Found& b) {
+    return a.first.line != b.first.line ? a.first.line < b.first.line : a.second < b.second;
+  }
+
+  std::vector<Found> kept_;  ///< a heap: its front is the one found last on the last line
+  std::size_t count_ = 0;
+};
+
 class Checker {
  public:
   Checker(std::string_view bytes, const PrintedColumns& columns)
-      : bytes_(bytes), data_(bytes.substr(0, bytes.find(kCtrlZ))), columns_(columns) {
-    for (std::size_t at = 0; at < data_.size(); ++at) {
-      const bool crLf = data_[at] == '\r' && at + 1 < data_.size() && data_[at + 1] == '\n';
-      // The reader drops the CRs right after an LF alone together with it: one line end.
-      if (data_[at] == '\n' && (at == 0 || data_[at - 1] != '\r')) {
-        while (at + 1 < data_.size() && data_[at + 1] == '\r') ++at;
-      }
-      if ((data_[at] == '\r' && !crLf) || data_[at] == '\n') lineStarts_.push_back(at + 1);
-    }
-  }
+      : bytes_(bytes), data_(bytes.substr(0, bytes.find(kCtrlZ))), columns_(columns) {}
 
   CatalogueCheck run() {
     read();
@@ -89,35 +160,45 @@ class Checker {
     checkRawBytes();
     checkLines();
     checkRecords();
-    std::stable_sort(findings_.begin(), findings_.end(),
-                     [](const LineProblem& a, const LineProblem& b) { return a.line < b.line; });
-    return {films_, std::move(findings_)};
+    return {films_, findings_.take(), findings_.counted(), std::move(misreading_)};
   }
 
  private:
-  std::size_t lineOf(std::size_t offset) const {
-    return 1 + static_cast<std::size_t>(
-                   std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
-                   lineStarts_.begin());
-  }
+  std::size_t lineOf(std::size_t offset) { return lines_.lineOf(offset); }
   void note(std::size_t offset, std::string message) {
-    findings_.push_back({lineOf(offset), std::move(message)});
+    findings_.add({lineOf(offset), std::move(message)});
+  }
+  // A finding of a misreading: the reader takes the bytes otherwise than they were meant.
+  void noteMisreading(std::size_t offset, std::string message) {
+    const std::size_t line = lineOf(offset);
+    if (!misreading_ || line < misreading_->line) misreading_ = LineProblem{line, message};
+    findings_.add({line, std::move(message)});
+  }
+  // Whether a misreading on the line is kept, or is the first one.
+  bool misreadingWanted(std::size_t line) const {
+    return findings_.wanted(line) || !misreading_ || line < misreading_->line;
   }
 
-  // Every record the file holds, by the reader, past the 200 a load keeps; and where each
-  // quoted field has its quotes.
+  // The records of the file by the reader up to the one past the 200 a load keeps, and
+  // where each of their quoted fields has its quotes; the records after it only counted.
   void read() {
     OneFile file(bytes_);
     CatalogueChannel channel(file);
     channel.openForReading("");
     Record record;
     try {
-      while (!catalogueAtEnd(channel)) {
+      for (; !catalogueAtEnd(channel); ++recordCount_) {
+        if (records_.size() > FilmTable::kRows) {
+          for (int field = 0; field < 4; ++field) readCatalogueField(channel);
+          continue;
+        }
         while (record.size() < 4) readField(channel, record);
         records_.push_back(std::move(record));
         record.clear();
+        if (records_.size() > FilmTable::kRows) checkedEnd_ = channel.offset();
       }
     } catch (const Failure&) {
+      if (records_.size() > FilmTable::kRows) return;  // refused already
       failedAt_ = channel.offset();
       failedFields_ = record.size();
       if (!record.empty()) failedAt_ = record.front().start;
@@ -156,28 +237,30 @@ class Checker {
   void checkRawBytes() {
     std::size_t at = 0;
     if (bytes_.starts_with(kByteOrderMark)) {
-      note(0, formatted(_("the file begins with a UTF-8 byte order mark (EF BB BF): it is "
-                          "probably not code page 437, and the first title begins with %s"),
-                        {quotedText(kByteOrderMark)}));
+      noteMisreading(0,
+                     formatted(_("the file begins with a UTF-8 byte order mark (EF BB BF): it is "
+                                 "probably not code page 437, and the first title begins with %s"),
+                               {quotedText(kByteOrderMark)}));
       at = kByteOrderMark.size();
     }
     checkUtf8(at);
     if (data_.size() + 1 < bytes_.size()) {
       const std::size_t after = bytes_.size() - data_.size() - 1;
-      note(data_.size(),
-           formatted(_n("a Ctrl-Z ends the file for the reader here: the %s byte after it is "
-                        "never read",
-                        "a Ctrl-Z ends the file for the reader here: the %s bytes after it are "
-                        "never read",
-                        after),
-                     {std::to_string(after)}));
+      noteMisreading(
+          data_.size(),
+          formatted(_n("a Ctrl-Z ends the file for the reader here: the %s byte after it is "
+                       "never read",
+                       "a Ctrl-Z ends the file for the reader here: the %s bytes after it are "
+                       "never read",
+                       after),
+                    {std::to_string(after)}));
     }
   }
 
   // The first UTF-8 sequence of each line from offset at on.
   void checkUtf8(std::size_t at) {
     std::size_t lastUtf8Line = 0;
-    while (at < data_.size()) {
+    while (at < checkedEnd_) {
       const std::size_t start = at;
       const auto code = static_cast<unsigned char>(data_[at]);
       const std::optional<char32_t> point = code >= 0x80 ? takeUtf8(data_, at) : std::nullopt;
@@ -188,28 +271,32 @@ class Checker {
       const std::size_t line = lineOf(start);
       if (line == lastUtf8Line) continue;
       lastUtf8Line = line;
+      if (!misreadingWanted(line)) {
+        findings_.count();
+        continue;
+      }
       const std::string_view sequence = data_.substr(start, at - start);
       std::string glyph;
       appendUtf8(glyph, *point);
-      note(start, formatted(_("\"%1$s\" is written in UTF-8 (%2$s): the file is probably not "
-                              "code page 437, and kasso shows %3$s"),
-                            {escaped(glyph), hexBytes(sequence), quotedText(sequence)}));
+      noteMisreading(start,
+                     formatted(_("\"%1$s\" is written in UTF-8 (%2$s): the file is probably not "
+                                 "code page 437, and kasso shows %3$s"),
+                               {escaped(glyph), hexBytes(sequence), quotedText(sequence)}));
     }
   }
 
+  // The lines that begin before the end of the record past the 200th.
   void checkLines() {
-    for (std::size_t line = 1; line <= lineStarts_.size() + 1; ++line) {
-      const std::size_t start = line == 1 ? 0 : lineStarts_[line - 2];
-      if (start >= data_.size() || insideQuotes(start)) continue;
-      checkLine(start);
+    for (std::size_t start = 0; start < checkedEnd_; start = nextLineStart(data_, start)) {
+      if (!insideQuotes(start)) checkLine(start);
     }
   }
 
   // One line outside quotes: its line end, whether it is blank, and its fields.
   void checkLine(std::size_t start) {
     std::size_t fields = 1, at = start;
-    for (; at < data_.size(); ++at) {
-      if (auto quote = quotes_.find(at); quote != quotes_.end()) at = quote->second;
+    for (auto quote = quotes_.lower_bound(start); at < data_.size(); ++at) {
+      if (quote != quotes_.end() && quote->first == at) at = (quote++)->second;
       if (at >= data_.size() || data_[at] == '\r' || data_[at] == '\n') break;
       if (data_[at] == ',') ++fields;
     }
@@ -217,25 +304,32 @@ class Checker {
     if (at >= data_.size() && insideQuotes(data_.size())) return;
     const std::string_view text = data_.substr(start, at - start);
     const bool lfAlone = at < data_.size() && data_[at] == '\n';
-    if (lfAlone && at + 1 < data_.size())
-      note(start, formatted(_("the line ends with LF alone, not CR LF: the reader runs the next "
-                              "line on into this line's last field, %s"),
-                            {quotedText(fieldAt(at))}));
+    if (lfAlone && at + 1 < data_.size()) noteLfAlone(start, at);
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
       if (!lfAlone)
-        note(start, _("a blank line: the reader takes it as an empty field, and every later "
-                      "field moves one place"));
+        noteMisreading(start,
+                       _("a blank line: the reader takes it as an empty field, and every later "
+                         "field moves one place"));
       return;
     }
     if (fields != 4)
-      note(start, formatted(_n("the line has %s field, not 4: the reader fills each record with "
-                               "the next fields it finds, so the fields after them move into "
-                               "other records",
-                               "the line has %s fields, not 4: the reader fills each record with "
-                               "the next fields it finds, so the fields after them move into "
-                               "other records",
-                               fields),
-                            {std::to_string(fields)}));
+      noteMisreading(
+          start, formatted(_n("the line has %s field, not 4: the reader fills each record with "
+                              "the next fields it finds, so the fields after them move into "
+                              "other records",
+                              "the line has %s fields, not 4: the reader fills each record with "
+                              "the next fields it finds, so the fields after them move into "
+                              "other records",
+                              fields),
+                           {std::to_string(fields)}));
+  }
+
+  // The field an LF alone runs on can be long: its text is only made for a finding kept.
+  void noteLfAlone(std::size_t start, std::size_t lineFeed) {
+    if (!misreadingWanted(lineOf(start))) return findings_.count();
+    noteMisreading(start, formatted(_("the line ends with LF alone, not CR LF: the reader runs "
+                                      "the next line on into this line's last field, %s"),
+                                    {quotedText(fieldAt(lineFeed))}));
   }
 
   void checkRecords() {
@@ -247,13 +341,13 @@ class Checker {
       if (i == FilmTable::kRows) {
         note(start, formatted(_("record 201 of %s: kasso holds at most 200 films and refuses "
                                 "the file"),
-                              {std::to_string(records_.size())}));
+                              {std::to_string(recordCount_)}));
         ended = true;
       }
       if (ended) continue;
       if (record[0].value == kEndMarker) {
         ended = true;
-        const std::size_t after = records_.size() - i - 1;
+        const std::size_t after = recordCount_ - i - 1;
         if (after > 0)
           note(start, formatted(_n("the title \"zz\" ends the list here: %s record after it is "
                                    "not listed or printed",
@@ -312,13 +406,16 @@ class Checker {
   std::string_view bytes_;
   std::string_view data_;  ///< the bytes the reader sees: up to the first Ctrl-Z
   PrintedColumns columns_;
-  std::vector<std::size_t> lineStarts_;  ///< offsets of lines 2, 3, ...
-  std::vector<Record> records_;
+  LineCounter lines_{data_};
+  std::vector<Record> records_;                ///< up to the one past the 200th
+  std::size_t recordCount_ = 0;                ///< all the file holds
+  std::size_t checkedEnd_ = data_.size();      ///< the end of the record past the 200th
   std::vector<const Field*> fields_;           ///< the fields of all records, in file order
   std::map<std::size_t, std::size_t> quotes_;  ///< opening quote -> closing quote (or the end)
   std::optional<std::size_t> failedAt_;        ///< where the record begins that the load fails in
   std::size_t failedFields_ = 0;
-  std::vector<LineProblem> findings_;
+  Findings findings_;
+  std::optional<LineProblem> misreading_;
   int films_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,14 +18,23 @@ struct PrintedColumns {
 /// What the program's reader makes of a catalogue file's bytes.
 struct CatalogueCheck {
   int films = 0;                      ///< the films a load gives (or gave before it failed)
-  std::vector<LineProblem> findings;  ///< in line order
+  std::vector<LineProblem> findings;  ///< in line order: the first kShownFindings
+  std::size_t problems = 0;           ///< how many were found
+  /// The first finding by line of bytes the reader takes otherwise than a catalogue means
+  /// them: a line end of LF alone, a line of more or fewer than four fields (a blank one
+  /// too), a byte order mark, UTF-8 text, a Ctrl-Z before the end.
+  std::optional<LineProblem> misreading;
 };
+
+/// The most findings a check keeps: a file with more is no catalogue to read them all of.
+inline constexpr std::size_t kShownFindings = 1000;
 
 /// Reads the bytes with the catalogue's reader and finds what a user would want to know before
 /// trusting the file: records merged by lines that end with LF alone, lines of more or fewer
 /// than four fields, blank lines, a byte order mark, UTF-8 sequences, a Ctrl-Z before the end,
 /// an unclosed quote, a load that fails, more than 200 records, an end marker with records
-/// after it, two films with one number, and texts wider than their printed columns.
+/// after it, two films with one number, and texts wider than their printed columns. Nothing
+/// is checked past the record after the 200th, where a load refuses the file.
 CatalogueCheck checkCatalogue(std::string_view bytes, const PrintedColumns& columns);
 
 }  // namespace kasso

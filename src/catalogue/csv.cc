@@ -34,30 +34,46 @@ char separatorOf(std::string_view text) {
 // Reads the records one field at a time, counting lines.
 class CsvReader {
  public:
-  explicit CsvReader(std::string_view text) : text_(text), separator_(separatorOf(text)) {}
+  CsvReader(std::string_view text, const CsvLimits& limits)
+      : text_(text), separator_(separatorOf(text)), limits_(limits) {}
 
   CsvRecords read() {
     CsvRecords result;
-    while (pos_ < text_.size()) {
+    while (pos_ < text_.size() && result.records.size() < limits_.records) {
       if (takeLineEnd()) continue;  // an empty line
-      CsvRecord record{line_, {}};
-      for (bool more = true; more;) {
-        std::optional<std::string> field = readField();
-        if (!field) {
-          result.problems.push_back({quoteLine_, _("the quote opened here is never closed")});
-          return result;
-        }
-        record.fields.push_back(std::move(*field));
-        more = pos_ < text_.size() && text_[pos_] == separator_;
-        if (more) ++pos_;
+      CsvRecord& record = result.records.emplace_back();
+      record.line = line_;
+      if (!readRecord(record)) {
+        result.records.pop_back();
+        result.problems.push_back({quoteLine_, _("the quote opened here is never closed")});
+        return result;
       }
+      if (record.overlong) return result;
       takeLineEnd();
-      result.records.push_back(std::move(record));
     }
     return result;
   }
 
  private:
+  static constexpr std::size_t kKeptFields = 4;
+
+  // False when a quote is not closed.
+  bool readRecord(CsvRecord& record) {
+    for (bool more = true; more;) {
+      const bool kept = record.fieldCount < kKeptFields;
+      std::string field;
+      if (!readField(field, kept)) return false;
+      if (field.size() > limits_.fieldBytes) record.overlong = record.fieldCount;
+      record.laterFieldHoldsText |= !kept && !field.empty();
+      if (kept) record.fields.push_back(std::move(field));
+      if (record.overlong) return true;
+      ++record.fieldCount;
+      more = pos_ < text_.size() && text_[pos_] == separator_;
+      if (more) ++pos_;
+    }
+    return true;
+  }
+
   bool atLineEnd() const {
     return text_.compare(pos_, 1, "\n") == 0 || text_.compare(pos_, 2, "\r\n") == 0;
   }
@@ -69,19 +85,30 @@ class CsvReader {
     return true;
   }
 
-  // A field up to its separator, its line end or the end of the text; nothing when a quote
-  // is not closed. Text after a closing quote is kept, as spreadsheets read it.
-  std::optional<std::string> readField() {
-    std::string field;
+  // A field up to its separator, its line end or the end of the text; false when a quote is
+  // not closed. Text after a closing quote is kept, as spreadsheets read it. A field that is
+  // not kept holds its first byte at most, enough to tell that it is not empty; a kept one
+  // that runs past the limit ends the reading one byte past it.
+  bool readField(std::string& field, bool kept) {
+    const std::size_t most = kept ? limits_.fieldBytes : 0;
     if (pos_ < text_.size() && text_[pos_] == '"') {
       quoteLine_ = line_;
-      if (!readQuoted(field)) return std::nullopt;
+      if (!readQuoted(field, most)) return false;
     }
-    while (pos_ < text_.size() && text_[pos_] != separator_ && !atLineEnd()) field += text_[pos_++];
-    return field;
+    for (; pos_ < text_.size() && text_[pos_] != separator_ && !atLineEnd(); ++pos_) {
+      if (!take(field, text_[pos_], most)) return true;
+    }
+    return true;
   }
 
-  bool readQuoted(std::string& field) {
+  // Adds the byte while the field holds at most `most` bytes; false when a kept field has
+  // run past the limit.
+  bool take(std::string& field, char byte, std::size_t most) const {
+    if (field.size() <= most) field += byte;
+    return most != limits_.fieldBytes || field.size() <= most;
+  }
+
+  bool readQuoted(std::string& field, std::size_t most) {
     for (++pos_; pos_ < text_.size(); ++pos_) {
       const char byte = text_[pos_];
       if (byte == '"') {
@@ -92,13 +119,14 @@ class CsvReader {
         ++pos_;
       }
       if (byte == '\n') ++line_;
-      field += byte;
+      if (!take(field, byte, most)) return true;
     }
     return false;
   }
 
   std::string_view text_;
   char separator_;
+  CsvLimits limits_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   std::size_t quoteLine_ = 1;
@@ -116,11 +144,12 @@ std::string normalisedName(std::string_view field) {
 }
 
 // Spreadsheets may add empty columns after the last name.
-bool isHeader(std::vector<std::string> fields) {
+bool isHeader(const CsvRecord& record) {
   static constexpr std::array<std::array<std::string_view, 2>, 4> kNames = {
       {{"titel", "title"}, {"minuten", "minutes"}, {"echtzeit", "realtime"}, {"nummer", "number"}}};
-  while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
-  if (fields.size() > kNames.size()) return false;
+  if (record.laterFieldHoldsText || record.overlong) return false;
+  std::span<const std::string> fields = record.fields;
+  while (fields.size() > 1 && fields.back().empty()) fields = fields.first(fields.size() - 1);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string name = normalisedName(fields[i]);
     if (name != kNames[i][0] && name != kNames[i][1]) return false;
@@ -199,19 +228,26 @@ std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool
 
 namespace {
 
-// The film of one record, or problems.
+// A field that the reading stopped in.
+std::string overlongProblem(std::size_t field) {
+  const std::string longest = std::to_string(kLongestField);
+  return formatted(_("the %1$s is more than %2$s characters long; at most %2$s are kept"),
+                   {_(kFieldNames[field]), longest});
+}
+
+// The film of one record, or problems. A field the reading stopped in is only too long.
 FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {
   FilmRow film;
-  for (std::string& problem : fieldProblems(record.fields, utf8, film))
+  const std::span<const std::string> read =
+      std::span(record.fields).first(record.overlong.value_or(record.fields.size()));
+  for (std::string& problem : fieldProblems(read, utf8, film))
     problems.push_back({record.line, std::move(problem)});
-  const std::vector<std::string>& fields = record.fields;
-  if (fields.size() > kFieldNames.size() &&
-      std::any_of(fields.begin() + kFieldNames.size(), fields.end(),
-                  [](const std::string& field) { return !field.empty(); }))
+  if (record.overlong) problems.push_back({record.line, overlongProblem(*record.overlong)});
+  if (record.laterFieldHoldsText)
     problems.push_back(
         {record.line, formatted(_("%s fields; a film has 4 (title, minutes, real time, number)"),
-                                {std::to_string(fields.size())})});
-  if (const std::string problem = titleProblem(fields[0]); !problem.empty())
+                                {std::to_string(record.fieldCount)})});
+  if (const std::string problem = titleProblem(read.empty() ? "x" : read[0]); !problem.empty())
     problems.push_back({record.line, problem});
   return film;
 }
@@ -239,17 +275,20 @@ std::string csvLine(const std::vector<std::string>& fields) {
   return line + '\n';
 }
 
-CsvRecords readCsv(std::string_view text) {
-  return CsvReader(text).read();
+CsvRecords readCsv(std::string_view text, const CsvLimits& limits) {
+  return CsvReader(text, limits).read();
 }
 
 ImportedFilms filmsFromCsv(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const bool utf8 = isUtf8(bytes);
-  CsvRecords csv = readCsv(bytes);
+  // A field of more bytes than this has more than 255 characters in UTF-8 as well; a header
+  // and 201 films are enough to find the film too many.
+  constexpr CsvLimits kLimits{FilmTable::kRows + 2, 4 * kLongestField};
+  CsvRecords csv = readCsv(bytes, kLimits);
   ImportedFilms imported;
   imported.problems = std::move(csv.problems);
-  std::size_t first = !csv.records.empty() && isHeader(csv.records.front().fields) ? 1 : 0;
+  std::size_t first = !csv.records.empty() && isHeader(csv.records.front()) ? 1 : 0;
   for (std::size_t i = first; i < csv.records.size(); ++i) {
     if (imported.films.size() == FilmTable::kRows) {
       imported.problems.push_back(

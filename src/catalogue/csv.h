@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,10 +41,15 @@ std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool
 /// marker "zz". The same for the bytes as typed and in code page 437.
 std::string titleProblem(std::string_view title);
 
-/// One record of a CSV text: the bytes of its fields, and the line it begins on.
+/// One record of a CSV text: the bytes of its first four fields (a film's), how many it has,
+/// and the line it begins on. Of the fields after the fourth only that one holds text is kept.
 struct CsvRecord {
-  std::size_t line;
+  std::size_t line = 0;
   std::vector<std::string> fields;
+  std::size_t fieldCount = 0;
+  bool laterFieldHoldsText = false;
+  /// The field that ran past CsvLimits::fieldBytes, where the reading stopped.
+  std::optional<std::size_t> overlong;
 };
 
 struct CsvRecords {
@@ -51,11 +57,17 @@ struct CsvRecords {
   std::vector<LineProblem> problems;
 };
 
+/// Where the reading stops: after this many records, or in a field of more bytes.
+struct CsvLimits {
+  std::size_t records = static_cast<std::size_t>(-1);
+  std::size_t fieldBytes = static_cast<std::size_t>(-1);
+};
+
 /// The records of a CSV text by RFC 4180: fields quoted or not, doubled quotes inside quotes,
 /// records ended by LF or CR LF. The separator is a comma or a semicolon, whichever the first
 /// line holds more of outside quotes. Empty lines hold no record. An unclosed quote is a
 /// problem on the line where it opens, and ends the reading.
-CsvRecords readCsv(std::string_view text);
+CsvRecords readCsv(std::string_view text, const CsvLimits& limits = {});
 
 /// The films of a CSV file, sorted by title (stable): UTF-8 with or without a byte order mark,
 /// or code page 437 when the bytes are not UTF-8. A first line of column names is skipped;

@@ -96,6 +96,8 @@ class FileSystem {
   /// keeps nothing and gives "". This one copies the bytes; a file system that can link
   /// does better.
   virtual Kept keepBackup(const std::string& name);
+  /// Whether name is a directory (the opens refuse it as an access error).
+  virtual bool isDirectory(const std::string& /*name*/) { return false; }
 };
 
 }  // namespace kasso

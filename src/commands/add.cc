@@ -45,18 +45,21 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   if (!film) return exit_status::kRefused;
   FilmTable added;
   int row = 0;
-  const int status = changeCatalogue(given, *name, ports, [&](FilmTable& table, int records) {
-    if (records >= FilmTable::kRows) {
-      ports.err << "kasso add: " << escaped(given) << ": "
-                << formatted(_("the catalogue is full (%s films)"),
-                             {std::to_string(FilmTable::kRows)})
-                << "\n";
-      return exit_status::kRefused;
-    }
-    row = insertByTitle(table, std::move(*film));
-    added = table;
-    return exit_status::kDone;
-  });
+  const int status = changeCatalogue(
+      given, *name, ports,
+      [&](FilmTable& table, int records) {
+        if (records >= FilmTable::kRows) {
+          ports.err << "kasso add: " << escaped(given) << ": "
+                    << formatted(_("the catalogue is full (%s films)"),
+                                 {std::to_string(FilmTable::kRows)})
+                    << "\n";
+          return exit_status::kRefused;
+        }
+        row = insertByTitle(table, std::move(*film));
+        added = table;
+        return exit_status::kDone;
+      },
+      arguments.has("--force"));
   if (status == exit_status::kDone) reportSharedNumber(added, row, ports.err);
   return status;
 }

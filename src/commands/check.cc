@@ -15,7 +15,12 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
   reportLineProblems(given, check.findings, ports.err);
-  const std::size_t count = check.findings.size();
+  const std::size_t count = check.problems;
+  if (count > check.findings.size())
+    ports.err << "kasso check: " << escaped(given) << ": "
+              << formatted(_("only the first %s problems are shown"),
+                           {std::to_string(check.findings.size())})
+              << "\n";
   const std::string films =
       formatted(_n("%s film", "%s films", check.films), {std::to_string(check.films)});
   const std::string problems =

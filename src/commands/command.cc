@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/check.h"
 #include "catalogue/csv.h"
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -95,9 +97,65 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
       table.markAllEnded();
       return 0;
     }
-    reportLoadFailure(given, failure, channel, ports.err);
+    reportLoadFailure(given, name, failure, channel, ports);
     return std::nullopt;
   }
+}
+
+namespace {
+
+// The whole of the file `name` as opened, or nothing after saying on err why it cannot be read.
+std::optional<std::string> readOpened(std::string_view given, const std::string& name,
+                                      Opened<InputFile> opened, CommandPorts& ports) {
+  FileFailure failure = opened.failure;
+  std::string bytes;
+  std::array<char, 64 * 1024> buffer{};
+  while (failure == kFileOk) {
+    const InputFile::Result result = opened.file->read(buffer);
+    if (result.count == 0 && result.failure == kFileOk) return bytes;
+    if (bytes.size() + result.count > kLargestInput) {
+      ports.err << "kasso: " << escaped(given) << ": "
+                << formatted(_("the file is larger than %s MB, more than kasso reads (a catalogue "
+                               "of 200 films is far smaller)"),
+                             {std::to_string(kLargestInput / (1024 * 1024))})
+                << "\n";
+      return std::nullopt;
+    }
+    bytes.append(buffer.data(), result.count);
+    failure = result.failure;
+  }
+  ports.err << "kasso: " << escaped(given) << ": "
+            << fileFailureText(ports.files, name, failure.number()) << "\n";
+  return std::nullopt;
+}
+
+// Whether the existing file `name` must not be changed, having said on err why: the reader
+// misreads it, or it cannot be read whole.
+bool misread(std::string_view given, const std::string& name, CommandPorts& ports) {
+  Opened<InputFile> opened = ports.files.openForReading(name);
+  if (!opened.file) return false;  // the load said why, or made it
+  const std::optional<std::string> bytes = readOpened(given, name, std::move(opened), ports);
+  if (!bytes) return true;
+  // Unbounded columns: how wide a text is never makes a misreading.
+  constexpr std::size_t kAnyWidth = static_cast<std::size_t>(-1);
+  const CatalogueCheck check = checkCatalogue(*bytes, {kAnyWidth, kAnyWidth, kAnyWidth, kAnyWidth});
+  if (!check.misreading) return false;
+  reportLineProblems(given, {*check.misreading}, ports.err);
+  ports.err << "kasso: " << escaped(given) << ": "
+            << formatted(_("not changed, as the reader misreads the file ('kasso check %s' shows "
+                           "how); --force changes it all the same"),
+                         {escaped(given)})
+            << "\n";
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
+                                 CommandPorts& ports, bool force, bool missingIsEmpty) {
+  const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
+  if (!records || force || !misread(given, name, ports)) return records;
+  return std::nullopt;
 }
 
 bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
@@ -110,7 +168,8 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
                 << "\n";
     return true;
   } catch (const Failure& failure) {
-    ports.err << "kasso: " << escaped(given) << ": " << failureText(failure.number) << "\n";
+    ports.err << "kasso: " << escaped(given) << ": "
+              << fileFailureText(ports.files, name, failure.number) << "\n";
     return false;
   }
 }
@@ -134,11 +193,12 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
 }
 
 int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
-                    const TableChange& change, bool missingIsEmpty) {
+                    const TableChange& change, bool force, bool missingIsEmpty) {
   const std::optional<Locked> locked = lockForCommand(given, name, ports);
   if (!locked) return exit_status::kRefused;
   FilmTable table;
-  const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
+  const std::optional<int> records =
+      loadForChange(given, name, table, ports, force, missingIsEmpty);
   if (!records) return exit_status::kRefused;
   // What was read; the change is no replacement that a save could make once more.
   CatalogueEdits edits{catalogueRecords(table), std::nullopt};
@@ -193,37 +253,37 @@ std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
   return formatted(_("%s had changed since it was loaded: %s"), {shown, mergeText(outcome)});
 }
 
-void reportLoadFailure(std::string_view given, const Failure& failure,
-                       const CatalogueChannel& channel, std::ostream& err) {
+void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+                       const CatalogueChannel& channel, CommandPorts& ports) {
   // The load refuses a file of more than 200 records with the number of an access error.
   const bool tooMany =
       channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
-  err << "kasso: " << escaped(given) << ": "
-      << (tooMany ? _("more than 200 records; kasso holds at most 200 films")
-                  : failureText(failure.number))
-      << "\n";
+  ports.err << "kasso: " << escaped(given) << ": "
+            << (tooMany ? _("more than 200 records; kasso holds at most 200 films")
+                        : fileFailureText(ports.files, name, failure.number))
+            << "\n";
 }
 
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports) {
-  Opened<InputFile> opened = ports.files.openForReading(name);
-  FileFailure failure = opened.failure;
-  std::string bytes;
-  std::array<char, 4096> buffer{};
-  while (failure == kFileOk) {
-    const InputFile::Result result = opened.file->read(buffer);
-    if (result.count == 0 && result.failure == kFileOk) return bytes;
-    bytes.append(buffer.data(), result.count);
-    failure = result.failure;
-  }
-  ports.err << "kasso: " << escaped(given) << ": " << failureText(failure.number()) << "\n";
-  return std::nullopt;
+  return readOpened(given, name, ports.files.openForReading(name), ports);
 }
 
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
                         std::ostream& err) {
   for (const LineProblem& problem : problems)
     err << escaped(given) << ":" << problem.line << ": " << problem.message << "\n";
+}
+
+int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
+                    const CommandArguments& arguments, CommandPorts& ports) {
+  try {
+    return run(arguments, ports);
+  } catch (const std::bad_alloc&) {
+    ports.out.flush();
+    ports.err << "kasso " << name << ": " << _("out of memory") << "\n";
+    return exit_status::kRefused;
+  }
 }
 
 int finishOutput(CommandPorts& ports) {
@@ -238,6 +298,11 @@ std::string failureText(int number) {
     if (known == number) return _(text);
   }
   return formatted(_("failure %s"), {std::to_string(number)});
+}
+
+std::string fileFailureText(FileSystem& files, const std::string& name, int number) {
+  if (number == failure::kPathFileAccess && files.isDirectory(name)) return _("is a directory");
+  return failureText(number);
 }
 
 }  // namespace kasso

@@ -51,6 +51,7 @@ struct CommandPorts {
   static std::optional<std::string> systemEnvironment(const char* name);
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
+  bool outIsTerminal = false;  ///< standard output is a terminal
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
@@ -70,6 +71,12 @@ std::string cp437Lack(std::string_view given, char32_t missing);
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty = false);
 
+/// Loads the catalogue `name` for a command that changes it, as loadForCommand does. Unless
+/// `force`, a file that the reader misreads (a misreading that check finds) is refused: err
+/// names its first such line and `kasso check`, and nothing is given.
+std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
+                                 CommandPorts& ports, bool force, bool missingIsEmpty = false);
+
 /// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
 /// save over the version the edits know (see saveOver); says on err what it kept when the file
 /// had changed. False after saying on err why it failed.
@@ -86,25 +93,36 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
 using TableChange = std::function<int(FilmTable& table, int records)>;
 
 /// Changes the catalogue `name` under its lock, held from before the load through the save so
-/// that no other kasso changes the file in between: loads it (with missingIsEmpty, a missing
-/// file as a catalogue without films), lets change change the table and saves it. Every command
+/// that no other kasso changes the file in between: loads it with loadForChange (with
+/// missingIsEmpty, a missing file as a catalogue without films), lets change change the table
+/// and saves it. Every command
 /// that changes a catalogue goes through here. Returns the exit status.
 int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
-                    const TableChange& change, bool missingIsEmpty = true);
+                    const TableChange& change, bool force, bool missingIsEmpty = true);
 
 /// What a save that found its file changed kept and did: "kasso.dat had changed since it was
 /// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
 std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
                               std::string_view backup);
 
+/// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
+/// what they keep of a file stays within a few times this.
+inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
+
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
-/// it cannot be read.
+/// it cannot be read or that it is larger than kLargestInput.
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports);
 
-/// Says on err why a load of the catalogue `given` failed, as the channel was left.
-void reportLoadFailure(std::string_view given, const Failure& failure,
-                       const CatalogueChannel& channel, std::ostream& err);
+/// Says on err why a load of the catalogue `name` (`given` as the user wrote it) failed, as the
+/// channel was left.
+void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+                       const CatalogueChannel& channel, CommandPorts& ports);
+
+/// Runs the command `name`; one that runs out of memory says so on err and ends with
+/// exit_status::kRefused instead of aborting.
+int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
+                    const CommandArguments& arguments, CommandPorts& ports);
 
 /// Says each problem on err as `FILE:LINE: message`, FILE being `given`.
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
@@ -116,5 +134,9 @@ int finishOutput(CommandPorts& ports);
 
 /// The English text of a failure number of the file system and the reader.
 std::string failureText(int number);
+
+/// The text of a failure number that the file `name` gave: "is a directory" for the access
+/// error of one, else failureText.
+std::string fileFailureText(FileSystem& files, const std::string& name, int number);
 
 }  // namespace kasso

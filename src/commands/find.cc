@@ -56,9 +56,9 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
     anyRead = anyRead || result.has_value();
     found = found || result.value_or(false);
   }
-  if (!anyRead) return exit_status::kUnreadable;
-  const int status = finishOutput(ports);
-  return status != exit_status::kDone || !found ? exit_status::kRefused : exit_status::kDone;
+  if (!anyRead) return exit_status::kTrouble;
+  if (finishOutput(ports) != exit_status::kDone) return exit_status::kTrouble;
+  return found ? exit_status::kDone : exit_status::kRefused;
 }
 
 }  // namespace kasso

@@ -16,7 +16,7 @@ std::string targetProblem(FileSystem& files, const std::string& name, bool force
   if (opened.file) return force ? "" : _("the file exists; --force replaces it");
   const int number = opened.failure.number();
   if (number == failure::kFileNotFound || number == failure::kPathNotFound) return "";
-  return failureText(number);
+  return fileFailureText(files, name, number);
 }
 
 // The films, in this order, as a table the catalogue file takes.

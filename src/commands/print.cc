@@ -47,6 +47,14 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!name) return exit_status::kUsage;
+  // Printer bytes, the control bytes of titles among them, would drive the terminal.
+  if (ports.outIsTerminal && !arguments.has("--utf8")) {
+    ports.err << "kasso print: "
+              << _("standard output is a terminal; redirect the printer bytes (kasso print > "
+                   "FILE) or show them with --utf8")
+              << "\n";
+    return exit_status::kUsage;
+  }
   FilmTable table;
   ProgramState state;
   Screen screen;
@@ -63,7 +71,7 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     PrintJob(ctx);
   } catch (const Failure& failure) {
     if (state.failureContext == "datei") {
-      reportLoadFailure(given, failure, catalogue, ports.err);
+      reportLoadFailure(given, *name, failure, catalogue, ports);
     } else {
       finishOutput(ports);
       ports.err << "kasso: " << escaped(given) << ": "

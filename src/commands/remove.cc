@@ -98,7 +98,7 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
         removeFilm(table, rows.front());
         return exit_status::kDone;
       },
-      false);
+      arguments.has("--force"), false);
   if (status == exit_status::kDone)
     ports.err << prefix << formatted(_("removed %s"), {filmName(*removed)}) << "\n";
   return status;

@@ -8,9 +8,10 @@ inline constexpr int kDone = 0;              ///< the program ended by one of it
 inline constexpr int kUnhandledFailure = 1;  ///< a failure no trap took, or an unexpected error
 inline constexpr int kNoTerminal = 2;        ///< no terminal of at least 80x25: nothing drawn
 inline constexpr int kBreak = 130;           ///< Ctrl+Break in a field
-inline constexpr int kRefused = 1;     ///< a command: the data was refused or a problem was found
-inline constexpr int kUsage = 2;       ///< a command line that asks for nothing the program does
-inline constexpr int kUnreadable = 2;  ///< find: not one of the files it names could be read
+inline constexpr int kRefused = 1;  ///< a command: the data was refused or a problem was found
+inline constexpr int kUsage = 2;    ///< a command line that asks for nothing the program does
+/// find: not one of the catalogues it names could be read, or the output failed, as grep says.
+inline constexpr int kTrouble = 2;
 
 /// A signal from outside (SIGTERM, SIGQUIT, ...) that ended the run.
 constexpr int bySignal(int signal) {

@@ -213,6 +213,12 @@ Opened<InputFile> PosixFileSystem::openForReading(const std::string& typedName) 
   return {std::make_unique<PosixInputFile>(std::move(fd)), kFileOk};
 }
 
+bool PosixFileSystem::isDirectory(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
+  struct stat status {};
+  return !holdsNul(name) && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedName) {
   const std::string name = linuxFileName(typedName);
   if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}};

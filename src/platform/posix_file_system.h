@@ -17,6 +17,7 @@ namespace kasso {
 class PosixFileSystem : public FileSystem {
  public:
   Opened<InputFile> openForReading(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
   Opened<OutputFile> createForWriting(const std::string& name) override;
   Locked lock(const std::string& name, std::chrono::milliseconds wait) override;
   Kept keepBackup(const std::string& name) override;

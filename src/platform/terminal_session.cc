@@ -22,6 +22,14 @@ void complain(const std::string& line) {
   std::fprintf(stderr, "kasso: %s\n", line.c_str());
 }
 
+}  // namespace
+
+bool standardOutputIsTerminal() {
+  return isatty(kOutput) == 1;
+}
+
+namespace {
+
 // Whether the program can start here; says why not on stderr.
 bool terminalUsable() {
   if (!isatty(kInput) || !isatty(kOutput)) {

@@ -18,4 +18,7 @@ using TerminalProgram = std::function<int(Screen&, Terminal&)>;
 /// for a failure (with a line on stderr). The terminal is handed back on every way out.
 int runInTerminal(const TerminalProgram& program);
 
+/// Whether standard output is a terminal.
+bool standardOutputIsTerminal();
+
 }  // namespace kasso

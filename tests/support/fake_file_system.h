@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   /// Names that every open and create refuses with their number.
   std::map<std::string, int> refused;
+  /// Names of directories: every open and create refuses them as access errors.
+  std::set<std::string, std::less<>> directories;
   std::optional<Fault> readFault;
   std::optional<Fault> writeFault;
   int commitFault = 0;  ///< the failure number of every commit; 0 for none
@@ -51,6 +54,7 @@ class FakeFileSystem : public FileSystem {
   Opened<InputFile> openForReading(const std::string& name) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
       return {nullptr, FileFailure{refusal->second}};
+    if (directories.contains(name)) return {nullptr, FileFailure{75}};
     auto file = files.find(name);
     if (file == files.end()) return {nullptr, FileFailure{53}};
     log.push_back("read " + name);
@@ -67,9 +71,12 @@ class FakeFileSystem : public FileSystem {
     return {std::make_unique<Lock>(*this, name), kFileOk, false, 0};
   }
 
+  bool isDirectory(const std::string& name) override { return directories.contains(name); }
+
   Opened<OutputFile> createForWriting(const std::string& name) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
       return {nullptr, FileFailure{refusal->second}};
+    if (directories.contains(name)) return {nullptr, FileFailure{75}};
     return {std::make_unique<Output>(*this, name), kFileOk};
   }
 
