@@ -41,11 +41,13 @@ std::string asUtf8(const std::string& printout) {
   return text + fromCp437(printout.substr(start));
 }
 
+// The demo's two pages as a spooler gets them, numbered first and second: a form feed after
+// each footer, so that each page starts a sheet.
 std::string demoPages(const std::string& first, const std::string& second) {
-  std::string printout = fileBytes(kSource + "/tests/data/print/demo.prn");
-  printout.replace(printout.find("Seite:  1 "), 10, "Seite:  " + first + " ");
-  printout.replace(printout.find("Seite:  2 "), 10, "Seite:  " + second + " ");
-  return asUtf8(printout);
+  std::string printout = asUtf8(fileBytes(kSource + "/tests/data/print/demo.prn"));
+  printout.replace(printout.find("Seite:  1 \r\n"), 12, "Seite:  " + first + " \r\n\f");
+  printout.replace(printout.find("Seite:  2 \r\n"), 12, "Seite:  " + second + " \r\n\f");
+  return printout;
 }
 
 TmuxSession::Options printingThrough(const std::string& command) {
@@ -119,6 +121,46 @@ TEST(SpoolerEndToEnd, WhileTheCommandHoldsTheRunResizesAndSignalsActAsWithADevic
   const std::string pid = fileBytes(kasso.directory() + "/spooler");
   ASSERT_FALSE(pid.empty());
   EXPECT_NE(::kill(std::stoi(pid), 0), 0);  // the job went with the run
+}
+
+class HangingCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HangingCommand, TheKeyEndsItAsAPrinterThatIsNotReady) {
+  TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 100000"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
+  const std::string pidFile = kasso.directory() + "/spooler";
+  ASSERT_TRUE(testing::waitUntil([&] { return !fileBytes(pidFile).empty(); }));
+  kasso.sendKeys(GetParam());
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  const pid_t spooler = std::stoi(fileBytes(pidFile));
+  EXPECT_TRUE(testing::waitUntil([&] { return ::kill(spooler, 0) != 0; }));
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spooler, HangingCommand, ::testing::Values("Escape", "C-c"));
+
+TEST(SpoolerEndToEnd, WhatAFailedCommandSaidLastIsNamedAfterTheScreenIsLeft) {
+  TmuxSession::Options options = printingThrough(
+      "cat > /dev/null; echo 'request id is q-1'; echo 'lp: The printer or class does not "
+      "exist.' >&2; exit 1");
+  options.command += " 2> errors";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  EXPECT_EQ(kasso.capture().find("lp:"), std::string::npos);
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  EXPECT_EQ(fileBytes(kasso.directory() + "/errors"), "");  // not while the screen is there
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(kasso.directory() + "/errors"),
+            "kasso: the print command said: lp: The printer or class does not exist.\n");
 }
 
 // A CUPS scheduler of the test's own: configuration, socket, spool and logs in a temporary

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/key_diagnostic.h"
@@ -18,8 +19,10 @@
 namespace kasso {
 namespace {
 
-// The one place where the objects of a run are built and wired into the Context.
-int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal) {
+// The one place where the objects of a run are built and wired into the Context. What a print
+// command that failed said goes to `printSaid`, for after the screen is left.
+int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
+             std::string& printSaid) {
   FilmTable table;
   ProgramState state;
   Keyboard keyboard(terminal);
@@ -29,7 +32,17 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
   // A byte can keep the printer busy for long: the wait message must be on screen by then,
   // and signals must still be acted on while the printer waits. The printer is chosen at the
   // start of a run: a USB printer has its device only while it is switched on.
-  SystemPrinter printerDevice([&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); });
+  // A print command is waited for until it ends or the user gives it up; the spooler's job is
+  // named after the catalogue.
+  SystemPrinter printerDevice(
+      [&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); },
+      [&terminal](std::span<pollfd> fds) { return terminal.waitForEventsUnlessStopped(fds); },
+      [&state] {
+        PrinterLookup lookup = printerLookupFromEnvironment();
+        lookup.jobName = fromCp437(state.catalogueFile);
+        return choosePrinter(lookup);
+      });
+  printerDevice.tellWhatCommandsSaid([&printSaid](const std::string& line) { printSaid = line; });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
   return runProgram(ctx);
@@ -46,9 +59,14 @@ int main(int argc, char** argv) {
   return kasso::runCommandLine(
       words, ports,
       [](const std::string& catalogueFile) {
-        return kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-          return kasso::runKasso(catalogueFile, screen, terminal);
-        });
+        std::string printSaid;
+        const int status =
+            kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
+              return kasso::runKasso(catalogueFile, screen, terminal, printSaid);
+            });
+        // The printer screen cannot say why a print command failed; the command can.
+        if (!printSaid.empty()) std::cerr << "kasso: the print command said: " << printSaid << "\n";
+        return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });
 }
