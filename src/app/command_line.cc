@@ -18,8 +18,8 @@ constexpr std::string_view kVersionLine = "kasso 3.3\n";
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandEntry{"export", "[FILE]", 0, 1, {}, "the catalogue as CSV in UTF-8", runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force"}, "a catalogue from a CSV file", runImport},
+    CommandEntry{"export", "[FILE]", 0, 1, {"--encoding NAME", "--raw"}, "the catalogue as CSV", runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {"--force", "--encoding NAME", "--keep-times"}, "a catalogue from a CSV file", runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, "what the reader makes of a file", runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {"--utf8"}, "the printout (--utf8: in UTF-8)", runPrint},
     CommandEntry{"find", "TEXT [FILE]", 1, 2, {"--number"}, "films by title (--number: number)", runFind},
@@ -92,12 +92,17 @@ std::string usageText() {
       "program on the catalogue FILE (default kasso.dat).\n"
       "\n"
       "Commands (FILE is the catalogue, default kasso.dat):\n";
+  // A synopsis too long for the column of the summaries has its summary on the next line.
+  constexpr std::size_t kWidest = 40;
   std::size_t width = 0;
-  for (const CommandEntry& entry : kCommands) width = std::max(width, synopsis(entry).size());
+  for (const CommandEntry& entry : kCommands) {
+    if (synopsis(entry).size() <= kWidest) width = std::max(width, synopsis(entry).size());
+  }
   for (const CommandEntry& entry : kCommands) {
     const std::string line = synopsis(entry);
-    text +=
-        "  " + line + std::string(width - line.size() + 2, ' ') + std::string(entry.summary) + "\n";
+    const std::size_t gap = line.size() <= width ? width - line.size() + 2 : 0;
+    text += "  " + line + (gap > 0 ? std::string(gap, ' ') : "\n" + std::string(width + 4, ' ')) +
+            std::string(entry.summary) + "\n";
   }
   text +=
       "\n"
@@ -115,8 +120,21 @@ std::string usageText() {
 
 }  // namespace
 
+// "--encoding" of "--encoding NAME".
+std::string_view optionName(std::string_view entry) {
+  return entry.substr(0, entry.find(' '));
+}
+
 bool CommandEntry::takes(std::string_view option) const {
-  return std::find(options.begin(), options.end(), option) != options.end();
+  return !option.empty() && std::any_of(options.begin(), options.end(), [&](std::string_view e) {
+    return optionName(e) == option;
+  });
+}
+
+bool CommandEntry::takesValue(std::string_view option) const {
+  return std::any_of(options.begin(), options.end(), [&](std::string_view e) {
+    return optionName(e) == option && e.size() > option.size();
+  });
 }
 
 std::span<const CommandEntry> commandTable() {
@@ -132,8 +150,16 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
     words = words.subspan(1);
   }
   bool optionsEnded = false, help = false, version = false, keys = false;
-  for (std::string_view word : words) {
-    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const std::string_view name = word.substr(0, word.find('='));
+    if (!optionsEnded && entry && entry->takesValue(name)) {
+      // "--encoding NAME" or "--encoding=NAME"
+      if (name.size() == word.size() && i + 1 == words.size())
+        return usageError(entry, "option '" + std::string(word) + "' needs a value");
+      parsed.arguments.values[std::string(name)] =
+          name.size() < word.size() ? word.substr(name.size() + 1) : words[++i];
+    } else if (optionsEnded || word.size() < 2 || word.front() != '-') {
       parsed.arguments.operands.emplace_back(word);
     } else if (word == "--") {
       optionsEnded = true;

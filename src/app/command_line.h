@@ -19,11 +19,14 @@ struct CommandEntry {
   std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
   std::size_t minOperands;
   std::size_t maxOperands;
-  std::array<std::string_view, 2> options;  ///< long options it takes; empty entries unused
+  /// Long options it takes, "--encoding NAME" for one with a value; empty entries unused.
+  std::array<std::string_view, 3> options;
   std::string_view summary;
   CommandFunction run;
 
   bool takes(std::string_view option) const;
+  /// Whether the option takes a value.
+  bool takesValue(std::string_view option) const;
 };
 
 /// Every command, in the order the help lists them.

@@ -6,12 +6,18 @@
 #include <span>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/charset.h"
 #include "console/cp437.h"
 
 namespace kasso {
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kLongestField = 255;
+// What a spreadsheet takes for the start of a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// How much of a line a message shows.
+constexpr std::size_t kShownLine = 200;
 constexpr std::array<std::string_view, 4> kFieldNames = {"title", "minutes", "real time", "number"};
 
 // Comma or semicolon: whichever the first line holds more of outside quotes.
@@ -186,14 +192,94 @@ std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool
   return problems;
 }
 
+std::string formulaGuarded(std::string_view field) {
+  const bool guarded =
+      !field.empty() && (field.front() == '\'' || kFormulaStarts.find(field.front()) != npos);
+  return guarded ? "'" + std::string(field) : std::string(field);
+}
+
+std::string withoutFormulaGuard(std::string_view field) {
+  const bool guarded = field.size() >= 2 && field[0] == '\'' &&
+                       (field[1] == '\'' || kFormulaStarts.find(field[1]) != npos);
+  return std::string(guarded ? field.substr(1) : field);
+}
+
 namespace {
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number of the one or two digits at the start of text, taken off it.
+std::optional<int> takeNumber(std::string_view& text, std::size_t fewest) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 2 && isDigit(text[digits])) ++digits;
+  if (digits < fewest || digits == 0) return std::nullopt;
+  const int number = digits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+  text.remove_prefix(digits);
+  return number;
+}
+
+bool take(std::string_view& text, std::string_view what) {
+  if (!text.starts_with(what)) return false;
+  text.remove_prefix(what.size());
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> realTimeFromClock(std::string_view field) {
+  std::string_view rest = field;
+  std::optional<int> hours = takeNumber(rest, 1);
+  if (!hours || !take(rest, ":")) return std::nullopt;
+  const std::string_view minutes = rest.substr(0, 2);
+  const std::optional<int> minuteNumber = takeNumber(rest, 2);
+  if (!minuteNumber || *minuteNumber > 59) return std::nullopt;
+  take(rest, ":00");
+  const bool am = take(rest, " AM"), pm = !am && take(rest, " PM");
+  if (!rest.empty() || ((am || pm) && (*hours < 1 || *hours > 12))) return std::nullopt;
+  if (am && *hours == 12) hours = 0;
+  if (pm && *hours < 12) *hours += 12;
+  std::string realTime = std::to_string(*hours) + ":" + std::string(minutes);
+  if (realTime == field) return std::nullopt;
+  return realTime;
+}
+
+std::vector<std::string> exportedFields(const FilmRow& film, bool raw) {
+  std::vector<std::string> fields;
+  for (const std::string* text : {&film.title, &film.minutes, &film.realTime, &film.number}) {
+    const std::string glyphs = fromCp437(*text);
+    fields.push_back(raw ? glyphs : formulaGuarded(glyphs));
+  }
+  return fields;
+}
+
+namespace {
+
+// The fields of a record as the film's texts mean them: without the formula guard, and with
+// the real time made h:mm again where a spreadsheet wrote it as a time of day.
+std::vector<std::string> unguardedFields(const CsvRecord& record, bool keepTimes,
+                                         int& timesTakenBack) {
+  std::vector<std::string> fields;
+  for (const std::string& field : record.fields) fields.push_back(withoutFormulaGuard(field));
+  constexpr std::size_t kRealTime = 2;
+  if (!keepTimes && fields.size() > kRealTime) {
+    if (std::optional<std::string> realTime = realTimeFromClock(fields[kRealTime])) {
+      fields[kRealTime] = std::move(*realTime);
+      ++timesTakenBack;
+    }
+  }
+  return fields;
+}
+
 // The film of one record, or problems.
-FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {
+FilmRow filmOf(const CsvRecord& record, bool keepTimes, ImportedFilms& imported) {
   FilmRow film;
-  for (std::string& problem : fieldProblems(record.fields, utf8, film))
+  const std::vector<std::string> fields =
+      unguardedFields(record, keepTimes, imported.timesTakenBack);
+  std::vector<LineProblem>& problems = imported.problems;
+  for (std::string& problem : fieldProblems(fields, true, film))
     problems.push_back({record.line, std::move(problem)});
-  const std::vector<std::string>& fields = record.fields;
   if (fields.size() > kFieldNames.size() &&
       std::any_of(fields.begin() + kFieldNames.size(), fields.end(),
                   [](const std::string& field) { return !field.empty(); }))
@@ -232,11 +318,38 @@ CsvRecords readCsv(std::string_view text) {
   return CsvReader(text).read();
 }
 
-ImportedFilms filmsFromCsv(std::string_view bytes) {
+namespace {
+
+// The first line that is not UTF-8, as Windows-1252 and code page 437 read it, with the
+// option that reads it so.
+LineProblem notUtf8(std::string_view bytes) {
+  std::size_t start = 0, line = 1;
+  for (std::size_t end; (end = bytes.find('\n', start)) != npos; start = end + 1, ++line) {
+    if (!isUtf8(bytes.substr(start, end - start))) break;
+  }
+  std::string_view text = bytes.substr(start, bytes.find('\n', start) - start);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  const std::string more = text.size() > kShownLine ? "..." : "";
+  text = text.substr(0, kShownLine);
+  return {line,
+          "not UTF-8 text; choose the character set that reads this line right:\n"
+          "  --encoding windows-1252: " +
+              readingAs(text, "WINDOWS-1252") + more +
+              "\n"
+              "  --encoding cp437:        " +
+              fromCp437(text) + more};
+}
+
+}  // namespace
+
+ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  const bool utf8 = isUtf8(bytes);
-  CsvRecords csv = readCsv(bytes);
   ImportedFilms imported;
+  if (!isUtf8(bytes)) {
+    imported.problems.push_back(notUtf8(bytes));
+    return imported;
+  }
+  CsvRecords csv = readCsv(bytes);
   imported.problems = std::move(csv.problems);
   std::size_t first = !csv.records.empty() && isHeader(csv.records.front().fields) ? 1 : 0;
   for (std::size_t i = first; i < csv.records.size(); ++i) {
@@ -245,7 +358,7 @@ ImportedFilms filmsFromCsv(std::string_view bytes) {
           {csv.records[i].line, "film 201: a catalogue holds at most 200 films"});
       break;
     }
-    imported.films.push_back(filmOf(csv.records[i], utf8, imported.problems));
+    imported.films.push_back(filmOf(csv.records[i], keepTimes, imported));
   }
   std::stable_sort(
       imported.films.begin(), imported.films.end(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -19,8 +20,14 @@ namespace kasso {
 struct CommandArguments {
   std::vector<std::string> operands;
   std::set<std::string, std::less<>> options;
+  std::map<std::string, std::string, std::less<>> values;  ///< of options that take one
 
   bool has(std::string_view option) const { return options.contains(option); }
+  /// The value given with the option ("--encoding cp437"), or nothing.
+  std::optional<std::string> value(std::string_view option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
   /// The operand at index, or the fallback when fewer were given.
   std::string operand(std::size_t index, std::string_view fallback) const {
     return index < operands.size() ? operands[index] : std::string(fallback);

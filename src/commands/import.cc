@@ -1,8 +1,10 @@
 #include "commands/import.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
+#include "catalogue/charset.h"
 #include "catalogue/csv.h"
 
 namespace kasso {
@@ -26,6 +28,20 @@ FilmTable tableOf(std::span<const FilmRow> films) {
   return table;
 }
 
+// The file's bytes in UTF-8, read in the character set given; nothing after saying on err
+// where they are not text of that set.
+std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::string>& charset,
+                                  std::string_view given, std::ostream& err) {
+  if (!charset) return bytes;
+  Converted converted = toUtf8(bytes, *charset);
+  if (!converted.failedAt) return std::move(converted.text);
+  const std::size_t at = *converted.failedAt;
+  const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n');
+  err << given << ":" << line << ": the byte " << hexByte(static_cast<unsigned char>(bytes[at]))
+      << " is no character of " << *charset << "\n";
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runImport(const CommandArguments& arguments, CommandPorts& ports) {
@@ -34,19 +50,31 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
-  const std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  const std::optional<std::string> charset = arguments.value("--encoding");
+  if (charset && !knownCharset(*charset)) {
+    ports.err << "kasso: unknown character set '" << *charset << "' (iconv -l lists them)\n";
+    return exit_status::kUsage;
+  }
+  std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kRefused;
-  const ImportedFilms imported = filmsFromCsv(*csv);
+  const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
   for (const LineProblem& problem : imported.problems)
     ports.err << csvGiven << ":" << problem.line << ": " << problem.message << "\n";
   if (!imported.problems.empty()) return exit_status::kRefused;
+
   if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
       !problem.empty()) {
     ports.err << "kasso: " << given << ": " << problem << "\n";
     return exit_status::kRefused;
   }
-  return saveForCommand(given, *name, tableOf(imported.films), ports) ? exit_status::kDone
-                                                                      : exit_status::kRefused;
+  if (!saveForCommand(given, *name, tableOf(imported.films), ports)) return exit_status::kRefused;
+  if (imported.timesTakenBack > 0) {
+    ports.err << "kasso: " << csvGiven << ": " << imported.timesTakenBack
+              << (imported.timesTakenBack == 1 ? " real time" : " real times")
+              << " written as a time of day taken back as h:mm (--keep-times keeps them)\n";
+  }
+  return exit_status::kDone;
 }
 
 }  // namespace kasso
