@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "support/e2e_support.h"
@@ -293,8 +293,8 @@ TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
 // lines stand as on paper, and a text comes out the same wherever it stands.
 std::vector<std::string> sheetLines(const std::string& pdf, int sheet) {
   std::istringstream text(testing::runShell("pdftotext -layout -f " + std::to_string(sheet) +
-                                            " -l " + std::to_string(sheet) + " " +
-                                            shellQuote(pdf) + " - 2>/dev/null"));
+                                            " -l " + std::to_string(sheet) + " " + shellQuote(pdf) +
+                                            " - 2>/dev/null"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);) {
     if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
