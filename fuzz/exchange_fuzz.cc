@@ -22,8 +22,7 @@ void check(bool condition) {
 std::string exported(const std::vector<kasso::FilmRow>& films) {
   std::string csv = kasso::csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
   for (const kasso::FilmRow& film : films)
-    csv += kasso::csvLine({kasso::fromCp437(film.title), kasso::fromCp437(film.minutes),
-                           kasso::fromCp437(film.realTime), kasso::fromCp437(film.number)});
+    csv += kasso::csvLine(kasso::exportedFields(film, false));
   return csv;
 }
 

@@ -46,9 +46,9 @@ TEST(CommandLineEndToEnd, TheMenuShowsTheNamedCatalogueAndQuitSavesIt) {
 
 TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
   const std::string help = outputOf("--help");
-  for (const char* line :
-       {"Usage: kasso [FILE]", "\n  export [FILE] ", "\n  import [--force] CSV [FILE] ",
-        "\n  check [FILE] ", "\n  print [--utf8] [FILE] "})
+  for (const char* line : {"Usage: kasso [FILE]", "\n  export [--encoding NAME] [--raw] [FILE] ",
+                           "\n  import [--force] [--encoding NAME] [--keep-times] CSV [FILE]\n",
+                           "\n  check [FILE] ", "\n  print [--utf8] [FILE] "})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));
   const std::string version = outputOf("--version");
@@ -64,7 +64,8 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
             "kasso: Filme \xE2\x82\xAC.dat: code page 437 has no character U+20AC '\xE2\x82\xAC'; "
             "kasso cannot show or type this file name\nstatus 2\n");
   EXPECT_EQ(outputOf("import", "2>&1 >/dev/null"),
-            "kasso import: missing argument (usage: kasso import [--force] CSV [FILE])\n"
+            "kasso import: missing argument (usage: kasso import [--force] [--encoding NAME] "
+            "[--keep-times] CSV [FILE])\n"
             "Try 'kasso --help'.\nstatus 2\n");
 }
 

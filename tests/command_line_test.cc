@@ -121,6 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "unexpected argument 'b.dat'"}));
 
+TEST(CommandLine, AnOptionWithAValueTakesTheNextWordOrWhatFollowsTheEqualsSign) {
+  const struct {
+    std::vector<std::string_view> words;
+    std::string encoding;  ///< "" for none
+    std::vector<std::string> operands;
+    std::string_view error;  ///< part of the usage error; "" for none
+  } cases[] = {
+      {{"import", "--encoding", "cp437", "a.csv"}, "cp437", {"a.csv"}, ""},
+      {{"import", "a.csv", "--encoding=WINDOWS-1252", "--force"}, "WINDOWS-1252", {"a.csv"}, ""},
+      {{"export", "--encoding", "--raw"}, "--raw", {}, ""},  // the value is the next word
+      {{"import", "a.csv", "--encoding"}, "", {}, "option '--encoding' needs a value"},
+      {{"import", "--", "--encoding", "a"}, "", {"--encoding", "a"}, ""},
+      {{"print", "--encoding", "cp437"}, "", {}, "unknown option '--encoding'"},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = parse(c.words);
+    if (!c.error.empty()) {
+      EXPECT_EQ(parsed.action, Action::UsageError) << c.words[1];
+      EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+      continue;
+    }
+    EXPECT_EQ(parsed.action, Action::Command) << parsed.error;
+    EXPECT_EQ(parsed.arguments.value("--encoding").value_or(""), c.encoding);
+    EXPECT_EQ(parsed.arguments.operands, c.operands);
+  }
+}
+
 TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   testing::FakeCommandPorts fake;
   const std::vector<std::string_view> words = {"--help"};

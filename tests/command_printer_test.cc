@@ -29,15 +29,17 @@ struct CommandPrinterTest : ::testing::Test {
 TEST_F(CommandPrinterTest, EachRunIsOneCommandGettingTheGlyphsAsUtf8) {
   CommandPrinter printer("cat >> " + quoted("out") + "; echo ran >> " + quoted("runs"));
   EXPECT_FALSE(fs::exists(file("runs")));  // nothing starts before the first byte
-  writeAll(printer, "A\x81\x01\x7f\xdb\t\r\n");
+  writeAll(printer, "A\x81\x01\x7f\xdb\t\x0c\r\n");
   EXPECT_TRUE(printer.isRunning());
+  printer.pageEnd();  // a page's end is a form feed; the byte 0x0C is its glyph
   printer.finishRun();
   EXPECT_FALSE(printer.isRunning());
-  EXPECT_EQ(testing::fileBytes(file("out")), "A\u00fc\u263a\u2302\u2588\u25cb\r\n");
+  const std::string first = "A\u00fc\u263a\u2302\u2588\u25cb\u2640\r\n\f";
+  EXPECT_EQ(testing::fileBytes(file("out")), first);
 
   writeAll(printer, "B\r\n");
   printer.finishRun();
-  EXPECT_EQ(testing::fileBytes(file("out")), "A\u00fc\u263a\u2302\u2588\u25cb\r\nB\r\n");
+  EXPECT_EQ(testing::fileBytes(file("out")), first + "B\r\n");
   EXPECT_EQ(testing::fileBytes(file("runs")), "ran\nran\n");
   printer.finishRun();  // a run that sent nothing starts nothing
   EXPECT_EQ(testing::fileBytes(file("runs")), "ran\nran\n");
@@ -80,6 +82,41 @@ TEST_F(CommandPrinterTest, ACommandThatFailsOrStopsReadingIsNotReady) {
   }
 }
 
+TEST_F(CommandPrinterTest, TheLastLineOnStandardErrorOfAFailedRunIsKept) {
+  const struct {
+    const char* command;
+    const char* said;
+  } cases[] = {
+      {"cat > /dev/null; echo 'request id is q-1' ; echo first >&2;"
+       " printf 'lp: The printer or class does not exist.\\r\\n\\n' >&2; exit 1",
+       "lp: The printer or class does not exist."},
+      {"cat > /dev/null; printf 'cut off' >&2; exit 1", "cut off"},
+      {"cat > /dev/null; echo only the output; exit 1", ""},
+      {"echo before it stopped reading >&2; exec 0<&-; sleep 1", "before it stopped reading"},
+  };
+  const std::string run = std::string(4000, 'x') + "\r\n";
+  for (const auto& c : cases) {
+    CommandPrinter printer(c.command);
+    EXPECT_NE(testing::failureNumber([&] {
+                writeAll(printer, run);
+                printer.finishRun();
+              }),
+              0)
+        << c.command;
+    EXPECT_EQ(printer.lastSaid(), c.said) << c.command;
+  }
+  // The next run starts without what the last one said.
+  CommandPrinter printer("cat > /dev/null; echo kaputt >&2; exit 1");
+  EXPECT_NE(testing::failureNumber([&] {
+              writeAll(printer, run);
+              printer.finishRun();
+            }),
+            0);
+  EXPECT_EQ(printer.lastSaid(), "kaputt");
+  printer.writeByte('x');
+  EXPECT_EQ(printer.lastSaid(), "");
+}
+
 // Whether the process has ended (a zombie that nobody has reaped yet counts as ended).
 bool ended(pid_t pid) {
   const std::string stat = testing::fileBytes("/proc/" + std::to_string(pid) + "/stat");
@@ -98,6 +135,24 @@ TEST_F(CommandPrinterTest, AnAbandonedRunEndsTheCommandAndWhatItStarted) {
   const pid_t sleeper = std::stoi(testing::fileBytes(file("sleep")));
   EXPECT_NE(::kill(shell, 0), 0);                                   // ended and reaped
   EXPECT_TRUE(testing::waitUntil([&] { return ended(sleeper); }));  // its pipeline with it
+}
+
+TEST_F(CommandPrinterTest, AWaitGivenUpEndsTheCommandAsAPrinterThatIsNotReady) {
+  // The command takes no input and does not end at SIGTERM: SIGKILL ends it.
+  const std::string pidFile = file("pid");
+  CommandPrinter printer("trap '' TERM; echo $$ > " + quoted("pid") + "; exec sleep 600",
+                         [&](std::span<pollfd> fds) {
+                           if (!testing::fileBytes(pidFile).empty()) return false;
+                           return ::poll(fds.data(), fds.size(), -1) >= 0;
+                         });
+  EXPECT_EQ(testing::failureNumber([&] {
+              writeAll(printer, "run\r\n");
+              printer.finishRun();
+            }),
+            24);
+  EXPECT_FALSE(printer.isRunning());
+  const pid_t command = std::stoi(testing::fileBytes(pidFile));
+  EXPECT_TRUE(testing::waitUntil([&] { return ended(command); }));
 }
 
 }  // namespace

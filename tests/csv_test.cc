@@ -132,8 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"NoHeaderAndMissingColumnsEmpty",
                    "Film,90\nAnderer\n",
                    {film("Anderer"), film("Film", "90")}},
-        // Not UTF-8: the bytes are code page 437 as they stand.
-        ImportCase{"Cp437Fallback", "\x84rger,90,,1\n", {film("\x84rger", "90", "", "1")}},
+        // The apostrophe that keeps a spreadsheet from taking a text for a formula goes.
+        ImportCase{"FormulaGuard",
+                   "'=5*5,'-3,'@x,'+1\n'Round Midnight,'',''',\n",
+                   {film("'Round Midnight", "'", "''"), film("=5*5", "-3", "@x", "+1")}},
+        // A real time a spreadsheet wrote as a time of day is h:mm again.
+        ImportCase{"RealTimesFromASpreadsheet",
+                   "a,1,01:34:00\nb,2,1:34:00 AM\nc,3,12:05:00 AM\nd,4,01:34\ne,5,01:34:30\n",
+                   {film("a", "1", "1:34"), film("b", "2", "1:34"), film("c", "3", "0:05"),
+                    film("d", "4", "1:34"), film("e", "5", "01:34:30")}},
         // Glyphs come back as the bytes they show: a smiley is 0x01, the house 0x7F.
         ImportCase{"GlyphsOfControlCodes", "\xE2\x98\xBA \xE2\x8C\x82,,,\n", {film("\x01 \x7F")}},
         ImportCase{"StableAmongEqualTitlesAndPrefixFirst",
@@ -152,6 +159,80 @@ INSTANTIATE_TEST_SUITE_P(
                      return csv;
                    }(),
                    std::vector<FilmRow>(200, film("f"))}));
+
+TEST(CsvImport, BytesThatAreNotUtf8AreRefusedShowingTheFirstSuchLineInBothReadings) {
+  const ImportedFilms imported = filmsFromCsv(
+      "Titel,Minuten\nAlien,117\nAbendrot \xFC"
+      "ber L\xFC"
+      "beck,94\r\nDas wei\xDF"
+      "e Band,144\n");
+  EXPECT_TRUE(imported.films.empty());
+  ASSERT_EQ(imported.problems.size(), 1u);
+  EXPECT_EQ(imported.problems[0].line, 3u);
+  EXPECT_EQ(imported.problems[0].message,
+            "not UTF-8 text; choose the character set that reads this line right:\n"
+            "  --encoding windows-1252: Abendrot \u00fcber L\u00fcbeck,94\n"
+            "  --encoding cp437:        Abendrot \u207fber L\u207fbeck,94");
+  // A byte Windows-1252 has no character for, and a control character, show as U+FFFD.
+  const ImportedFilms odd = filmsFromCsv(
+      "x\x81\x1b"
+      "y\n");
+  ASSERT_EQ(odd.problems.size(), 1u);
+  EXPECT_NE(odd.problems[0].message.find("windows-1252: x\uFFFD\uFFFDy\n"), std::string::npos)
+      << odd.problems[0].message;
+}
+
+TEST(CsvFields, TheFormulaGuardComesOffAsItWentOn) {
+  const struct {
+    std::string text, guarded;
+  } cases[] = {
+      {"=5*5", "'=5*5"},
+      {"+49 30", "'+49 30"},
+      {"-", "'-"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\rx", "'\rx"},
+      {"'Round Midnight", "''Round Midnight"},
+      {"'", "''"},
+      {"'=x", "''=x"},
+      {"Alien", "Alien"},
+      {"a=b", "a=b"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formulaGuarded(c.text), c.guarded) << c.text;
+    EXPECT_EQ(withoutFormulaGuard(c.guarded), c.text) << c.guarded;
+  }
+  // Import takes exactly one apostrophe, and only before what the guard stands before.
+  EXPECT_EQ(withoutFormulaGuard("'''x"), "''x");
+  EXPECT_EQ(withoutFormulaGuard("'Round Midnight"), "'Round Midnight");
+}
+
+TEST(CsvFields, ARealTimeWrittenAsATimeOfDayIsHMmAgain) {
+  const struct {
+    std::string_view field;
+    std::optional<std::string> realTime;
+  } cases[] = {
+      {"01:34:00", "1:34"},       {"1:34:00", "1:34"},       {"01:34", "1:34"},
+      {"01:34:00 AM", "1:34"},    {"1:34 AM", "1:34"},       {"12:05:00 AM", "0:05"},
+      {"01:34:00 PM", "13:34"},   {"10:00:00", "10:00"},     {"1:34", std::nullopt},
+      {"01:34:30", std::nullopt}, {"1:60:00", std::nullopt}, {"13:00:00 PM", std::nullopt},
+      {"1:3", std::nullopt},      {"123:00", std::nullopt},  {"01:34:00 am", std::nullopt},
+      {"1:34 Uhr", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(realTimeFromClock(c.field), c.realTime) << c.field;
+  // Counted, and left as they stand when asked.
+  const std::string csv = "a,1,01:34:00\nb,2,1:34\nc,3,02:00:00 AM\n";
+  EXPECT_EQ(filmsFromCsv(csv).timesTakenBack, 2);
+  const ImportedFilms kept = filmsFromCsv(csv, true);
+  EXPECT_EQ(kept.timesTakenBack, 0);
+  ASSERT_EQ(kept.films.size(), 3u);
+  EXPECT_EQ(kept.films[0].realTime, "01:34:00");
+  EXPECT_EQ(kept.films[2].realTime, "02:00:00 AM");
+  // Only the real time: the same text in another column is left alone.
+  EXPECT_EQ(filmsFromCsv("01:34:00,01:34:00,x,01:34:00\n").films.at(0),
+            film("01:34:00", "01:34:00", "x", "01:34:00"));
+}
 
 TEST(CsvImport, RefusesEachReasonOnItsLine) {
   const std::string csv =

@@ -35,7 +35,9 @@ class CatalogueSource {
 
  private:
   std::string text(int shortest) {
-    static const std::string alphabet = std::string("ab Z;\"\t\x01\x1A\x7F\x84\x8E\xE1\xFF\0", 15);
+    // With the apostrophe and the starts of a formula, which the export guards.
+    static const std::string alphabet =
+        std::string("ab Z;\"\t\x01\x1A\x7F\x84\x8E\xE1\xFF\0'=-", 18);
     std::string text;
     if (below(8) == 0)
       return "\"q, " + std::string(1, alphabet[static_cast<std::size_t>(below(15))]) + "\"";

@@ -141,11 +141,12 @@ TEST_P(EveryMessage, ShowsTheTextAsEscapesOnLinesOfTheirOwn) {
     if (c.names) {
       EXPECT_NE(err.find(sample.escaped), std::string::npos) << err;
     }
-    // Each message one line, `kasso...` or `FILE:LINE:`: a name with a line end does not split
-    // it.
+    // Each message begins a line, `kasso...` or `FILE:LINE:`, and a line of its own that it
+    // lists below it is indented: a name with a line end does not split it.
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) {
-      bool known = line.starts_with("kasso") || line.starts_with("Try 'kasso");
+      bool known = line.starts_with("kasso") || line.starts_with("Try 'kasso") ||
+                   line.starts_with("  --encoding ");
       for (const auto& file : c.files)
         known = known || line.starts_with(withSample(file.first, sample.escaped) + ":");
       EXPECT_TRUE(known) << line;

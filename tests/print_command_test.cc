@@ -38,14 +38,27 @@ TEST(PrintCommand, Utf8GivesEachByteAsItsGlyphAndKeepsTheLineEnds) {
   EXPECT_NE(out.find("\r\n  \xC3\xA4\xE2\x98\xBA Film" + std::string(34, ' ') + "90"),
             std::string::npos);
   EXPECT_NE(out.find("\xC3\x9F\r\n"), std::string::npos);
-  // Without --utf8 the same run gives the code page 437 bytes; as glyphs they are the UTF-8.
+  // Without --utf8 the same run gives the code page 437 bytes; as glyphs they are the UTF-8,
+  // and the one page ends with a form feed.
   testing::FakeCommandPorts raw;
   raw.files.files["kasso.dat"] = fake.files.files["kasso.dat"];
   EXPECT_EQ(print(raw), 0);
   std::string glyphs;
   for (char byte : raw.out.str())
     glyphs += byte == '\r' || byte == '\n' ? std::string(1, byte) : fromCp437({&byte, 1});
-  EXPECT_EQ(out, glyphs);
+  EXPECT_EQ(out, glyphs + "\f");
+}
+
+TEST(PrintCommand, Utf8StartsEachPageOnASheetOfItsOwn) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = source("demo/kasso.dat");
+  EXPECT_EQ(print(fake, true), 0) << fake.err.str();
+  std::string expected = printerGlyphs(source("tests/data/print/demo.prn"));
+  for (const std::string footer : {"Seite:  1 \r\n", "Seite:  2 \r\n"}) {
+    ASSERT_NE(expected.find(footer), std::string::npos);
+    expected.insert(expected.find(footer) + footer.size(), "\f");
+  }
+  EXPECT_EQ(fake.out.str(), expected);
 }
 
 TEST(PrintCommand, WritesPrinterBytesToATerminalOnlyAsUtf8) {

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "support/e2e_support.h"
@@ -41,11 +43,13 @@ std::string asUtf8(const std::string& printout) {
   return text + fromCp437(printout.substr(start));
 }
 
+// The demo's two pages as a spooler gets them, numbered first and second: a form feed after
+// each footer, so that each page starts a sheet.
 std::string demoPages(const std::string& first, const std::string& second) {
-  std::string printout = fileBytes(kSource + "/tests/data/print/demo.prn");
-  printout.replace(printout.find("Seite:  1 "), 10, "Seite:  " + first + " ");
-  printout.replace(printout.find("Seite:  2 "), 10, "Seite:  " + second + " ");
-  return asUtf8(printout);
+  std::string printout = asUtf8(fileBytes(kSource + "/tests/data/print/demo.prn"));
+  printout.replace(printout.find("Seite:  1 \r\n"), 12, "Seite:  " + first + " \r\n\f");
+  printout.replace(printout.find("Seite:  2 \r\n"), 12, "Seite:  " + second + " \r\n\f");
+  return printout;
 }
 
 TmuxSession::Options printingThrough(const std::string& command) {
@@ -121,6 +125,46 @@ TEST(SpoolerEndToEnd, WhileTheCommandHoldsTheRunResizesAndSignalsActAsWithADevic
   EXPECT_NE(::kill(std::stoi(pid), 0), 0);  // the job went with the run
 }
 
+class HangingCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HangingCommand, TheKeyEndsItAsAPrinterThatIsNotReady) {
+  TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 100000"));
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kWaitMessage));
+  const std::string pidFile = kasso.directory() + "/spooler";
+  ASSERT_TRUE(testing::waitUntil([&] { return !fileBytes(pidFile).empty(); }));
+  kasso.sendKeys(GetParam());
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  const pid_t spooler = std::stoi(fileBytes(pidFile));
+  EXPECT_TRUE(testing::waitUntil([&] { return ::kill(spooler, 0) != 0; }));
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spooler, HangingCommand, ::testing::Values("Escape", "C-c"));
+
+TEST(SpoolerEndToEnd, WhatAFailedCommandSaidLastIsNamedAfterTheScreenIsLeft) {
+  TmuxSession::Options options = printingThrough(
+      "cat > /dev/null; echo 'request id is q-1'; echo 'lp: The printer or class does not "
+      "exist.' >&2; exit 1");
+  options.command += " 2> errors";
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  ASSERT_TRUE(kasso.waitFor(kNotReady));
+  EXPECT_EQ(kasso.capture().find("lp:"), std::string::npos);
+  kasso.sendKeys("Escape");
+  ASSERT_TRUE(kasso.waitFor(kMenuLine));
+  EXPECT_EQ(fileBytes(kasso.directory() + "/errors"), "");  // not while the screen is there
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  EXPECT_EQ(fileBytes(kasso.directory() + "/errors"),
+            "kasso: the print command said: lp: The printer or class does not exist.\n");
+}
+
 // A CUPS scheduler of the test's own: configuration, socket, spool and logs in a temporary
 // directory, one queue on the file backend. Stopped at the end.
 class PrivateScheduler {
@@ -153,6 +197,17 @@ class PrivateScheduler {
           "*cupsFilter2: \"text/plain application/vnd.cups-raw 0 gziptoany\"\n"
           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
           "*CloseUI: *PageSize\n");
+    // PDF as a desktop's printer gets it: the text set on A4 sheets by the CUPS filters.
+    write("pdf.ppd",
+          "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+          "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PDF.PPD\"\n"
+          "*Manufacturer: \"Test\"\n*Product: \"(PDF)\"\n*ModelName: \"PDF file\"\n"
+          "*ShortNickName: \"PDF file\"\n*NickName: \"PDF file\"\n*PSVersion: \"(3010.000) 0\"\n"
+          "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n"
+          "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
+          "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+          "*DefaultImageableArea: A4\n*ImageableArea A4: \"18 36 577 806\"\n"
+          "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
     start();
   }
   ~PrivateScheduler() {
@@ -166,12 +221,12 @@ class PrivateScheduler {
   /// Why the scheduler is not there; empty when it runs.
   const std::string& failure() const { return failure_; }
   std::string socket() const { return dir_.path + "/cups.sock"; }
-  /// Adds a queue whose jobs are written to a file of their own: that file's name, or empty
-  /// when lpadmin failed (failure() says why).
-  std::string addQueue(const std::string& queue) {
-    const std::string output = dir_.path + "/out/" + queue + ".txt";
+  /// Adds a queue whose jobs are written to a file of their own, as text or (pdf) as PDF: that
+  /// file's name, or empty when lpadmin failed (failure() says why).
+  std::string addQueue(const std::string& queue, bool pdf = false) {
+    const std::string output = dir_.path + "/out/" + queue + (pdf ? ".pdf" : ".txt");
     const std::string added = client("lpadmin -p " + queue + " -E -v file://" + output + " -P " +
-                                     dir_.path + "/text.ppd");
+                                     dir_.path + (pdf ? "/pdf.ppd" : "/text.ppd"));
     if (added.find("status=0") != std::string::npos) return output;
     failure_ = "lpadmin failed: " + added;
     return "";
@@ -231,6 +286,55 @@ TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
   testing::runShell("export " + cups.server() + "; " + shellQuote(KASSO_BINARY) + " print --utf8 " +
                     shellQuote(kSource + "/demo/kasso.dat") + " | lp -d command");
   EXPECT_TRUE(fileHolds(fromCommand, demoPages("1", "2"), std::chrono::seconds(30)));
+}
+
+// The lines of one sheet of a PDF that hold text, as pdftotext lays them out. The filters
+// embed a font without its character map, so the letters may come out as other letters; the
+// lines stand as on paper, and a text comes out the same wherever it stands.
+std::vector<std::string> sheetLines(const std::string& pdf, int sheet) {
+  std::istringstream text(testing::runShell("pdftotext -layout -f " + std::to_string(sheet) +
+                                            " -l " + std::to_string(sheet) + " " + shellQuote(pdf) +
+                                            " - 2>/dev/null"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) {
+    if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SpoolerEndToEnd, ThroughAPdfQueueEachPageIsASheetOfItsOwn) {
+  if (::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0 ||
+      testing::runShell("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
+                        "echo y") != "y\n")
+    GTEST_SKIP() << "texttopdf, pdfinfo and pdftotext are not installed (cups-filters, "
+                    "poppler-utils)";
+  PrivateScheduler cups;
+  const std::string pdf = cups.failure().empty() ? cups.addQueue("pdf", true) : "";
+  if (pdf.empty()) GTEST_SKIP() << cups.failure();
+
+  // The demo's 30 films from the menu, through the lp that kasso finds on PATH.
+  TmuxSession::Options options = testing::onTheDemoCatalogue();
+  options.environment = {cups.server(), "PRINTER=pdf"};
+  TmuxSession kasso(options);
+  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  kasso.sendKeys("d");
+  ASSERT_TRUE(testing::waitUntil([&] { return fileBytes(pdf).ends_with("%%EOF\n"); },
+                                 std::chrono::seconds(30)))
+      << "no PDF from the queue";
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+
+  // An A4 sheet holds more lines than a page: only the form feed starts the second page on a
+  // sheet of its own, under the same header as the first.
+  const std::string info = testing::runShell("pdfinfo " + shellQuote(pdf));
+  EXPECT_NE(info.find("\nPages:           2\n"), std::string::npos) << info;
+  // The sheets differ by the 20 films the second page has less; each begins with the header.
+  const std::vector<std::string> first = sheetLines(pdf, 1), second = sheetLines(pdf, 2);
+  EXPECT_EQ(first.size(), second.size() + 20);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front(), first.front());
+  // The job is named after the catalogue, not "(stdin)".
+  EXPECT_NE(info.find("Title:           kasso.dat\n"), std::string::npos) << info;
 }
 
 }  // namespace

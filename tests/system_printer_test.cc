@@ -27,7 +27,7 @@ TEST(SystemPrinter, ADeviceIsChosenAtTheFirstByteAndAgainOnlyAfterAFailure) {
                   {Kind::Device, "/dev/full"},
                   {Kind::Device, "/dev/null"},
                   {Kind::Device, "/dev/full"}}};
-  SystemPrinter printer({}, lookup.choose());
+  SystemPrinter printer({}, {}, lookup.choose());
   EXPECT_EQ(lookup.asked, 0);
   EXPECT_EQ(testing::failureNumber([&] { printer.writeByte('x'); }), 68);
   EXPECT_EQ(testing::failureNumber([&] { printer.writeByte('x'); }), 27);
@@ -45,7 +45,7 @@ TEST(SystemPrinter, ACommandIsChosenForEveryRunAndAFailedOneIsLeft) {
   Choices lookup{{{Kind::Command, "cat > '" + first + "'"},
                   {Kind::Command, "false"},
                   {Kind::Command, "cat > '" + second + "'"}}};
-  SystemPrinter printer({}, lookup.choose());
+  SystemPrinter printer({}, {}, lookup.choose());
   printer.writeByte('a');
   printer.writeByte('\x84');
   printer.finishRun();

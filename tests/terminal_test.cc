@@ -167,6 +167,40 @@ TEST_F(TerminalTest, TooSmallShowsTheNoticeUntilLargeEnoughThenRepaintsAll) {
   EXPECT_NE(frame.find("Hallo Welt"), std::string::npos);
 }
 
+TEST_F(TerminalTest, EscCtrlCAndCtrlBreakStopAWaitAndOtherKeysStayTypedAhead) {
+  int never[2];  // a pipe nobody writes to: its reader never gets an event
+  ASSERT_EQ(pipe(never), 0);
+  const struct {
+    const char* typed;
+    const char* left;
+  } cases[] = {
+      {"x\x1b", "x"},                // a lone Esc, after its pause
+      {"\x1bxy\x03z", "<A-x> y z"},  // Alt+X is no Esc; Ctrl+C stops
+      {"\x1b\x1b", "<Esc>"},         // one stop key is taken
+  };
+  for (const auto& c : cases) {
+    Terminal terminal(slave, slave, screen);
+    ASSERT_TRUE(terminal.enter());
+    type(c.typed);
+    pollfd fds[] = {{never[0], POLLIN, 0}};
+    EXPECT_FALSE(terminal.waitForEventsUnlessStopped(fds)) << c.typed;
+    std::vector<KeyEvent> left;
+    while (std::optional<KeyEvent> key = terminal.nextKey()) left.push_back(*key);
+    EXPECT_EQ(toString(left), c.left) << c.typed;
+  }
+  // An event of the descriptors ends the wait as it does without keys; keys stay.
+  Terminal terminal(slave, slave, screen);
+  ASSERT_TRUE(terminal.enter());
+  type("q");
+  ASSERT_EQ(write(never[1], "!", 1), 1);
+  pollfd fds[] = {{never[0], POLLIN, 0}};
+  EXPECT_TRUE(terminal.waitForEventsUnlessStopped(fds));
+  EXPECT_NE(fds[0].revents & POLLIN, 0);
+  EXPECT_EQ(toString(nextKey(terminal)), "q");
+  close(never[0]);
+  close(never[1]);
+}
+
 TEST_F(TerminalTest, TerminatingSignalsEndTheWait) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     Terminal terminal(slave, slave, screen);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
@@ -65,13 +66,17 @@ std::size_t charactersOf(const std::string& line) {
 
 TEST(Translation, TheGermanHelpNamesEveryCommandAndFitsTheTerminal) {
   const std::string help = said("LANG=C.UTF-8 LANGUAGE=de", "--help");
-  for (const char* line :
-       {"Aufruf: kasso [FILE]", "\n  export [FILE] ", "\n  import [--force] CSV [FILE] ",
-        "\n  check [FILE] ", "\n  print [--utf8] [FILE] ", "\n  list [FILE] ",
-        "\n  find TEXT|--number N [FILE]... ", "\n  remove [--force] [--number N] TITLE [FILE]\n",
-        "\n  tapes [--length MINUTES] [--room TIME] [FILE]\n",
-        "\n  add [--force] TITLE MINUTES REALTIME NUMBER [FILE]\n", "\nOptionen:\n"})
-    EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
+  EXPECT_TRUE(help.starts_with("Aufruf: kasso [FILE]")) << help;
+  EXPECT_NE(help.find("\nOptionen:\n"), std::string::npos) << help;
+  // Each command's synopsis as the English help has it, and a summary in German after it.
+  const std::string english = said("LANG=C", "--help");
+  for (const CommandEntry& entry : commandTable()) {
+    const std::size_t at = english.find("\n  " + std::string(entry.name) + " ");
+    ASSERT_NE(at, std::string::npos) << entry.name;
+    const std::string synopsis = english.substr(at, english.find("  ", at + 3) - at);
+    EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis << " in\n" << help;
+    EXPECT_EQ(help.find(entry.summary), std::string::npos) << entry.summary << " in\n" << help;
+  }
   EXPECT_TRUE(help.ends_with("\nstatus 0\n")) << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);)

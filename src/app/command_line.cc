@@ -30,8 +30,8 @@ constexpr const char* kCopyright =
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
 constexpr std::array kCommands = {
-    CommandEntry{"export", "[FILE]", 0, 1, {}, N_("the catalogue as CSV in UTF-8"), runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}}}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"export", "[FILE]", 0, 1, {{{"--encoding", "NAME"}, {"--raw"}}}, N_("the catalogue as CSV"), runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},

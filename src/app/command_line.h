@@ -31,7 +31,7 @@ struct CommandEntry {
   std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
   std::size_t minOperands;
   std::size_t maxOperands;
-  std::array<CommandOption, 2> options;  ///< long options it takes; entries without name unused
+  std::array<CommandOption, 3> options;  ///< long options it takes; entries without name unused
   const char* summary;                   ///< marked with N_(), translated where the help shows it
   CommandFunction run;
 

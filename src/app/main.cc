@@ -8,7 +8,9 @@
 #include "app/program.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "console/cp437.h"
 #include "console/keyboard.h"
+#include "console/message.h"
 #include "console/printer_channel.h"
 #include "platform/key_diagnostic.h"
 #include "platform/message_language.h"
@@ -20,9 +22,10 @@ namespace kasso {
 namespace {
 
 // The one place where the objects of a run are built and wired into the Context. The saves
-// that found their file changed are handed out however the run ends.
+// that found their file changed are handed out however the run ends; what a print command that
+// failed said goes to `printSaid`. Both are told once the screen is left.
 int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
-             std::vector<ChangedSave>& changedSaves) {
+             std::vector<ChangedSave>& changedSaves, std::string& printSaid) {
   FilmTable table;
   ProgramState state;
   struct HandOut {
@@ -37,7 +40,17 @@ int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& termina
   // A byte can keep the printer busy for long: the wait message must be on screen by then,
   // and signals must still be acted on while the printer waits. The printer is chosen at the
   // start of a run: a USB printer has its device only while it is switched on.
-  SystemPrinter printerDevice([&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); });
+  // A print command is waited for until it ends or the user gives it up; the spooler's job is
+  // named after the catalogue.
+  SystemPrinter printerDevice(
+      [&terminal](std::span<pollfd> fds) { terminal.waitForEvents(fds); },
+      [&terminal](std::span<pollfd> fds) { return terminal.waitForEventsUnlessStopped(fds); },
+      [&state] {
+        PrinterLookup lookup = printerLookupFromEnvironment();
+        lookup.jobName = fromCp437(state.catalogueFile);
+        return choosePrinter(lookup);
+      });
+  printerDevice.tellWhatCommandsSaid([&printSaid](const std::string& line) { printSaid = line; });
   PrinterChannel printer(printerDevice);
   Context ctx{table, state, screen, keyboard, catalogue, trap, printer, catalogueFile};
   return runProgram(ctx);
@@ -67,11 +80,18 @@ int main(int argc, char** argv) {
       words, ports,
       [](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
+        std::string printSaid;
         const int status =
             kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves);
+              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
             });
         kasso::tellChangedSaves(changedSaves);
+        // The printer screen cannot say why a print command failed; the command can.
+        if (!printSaid.empty())
+          std::cerr << "kasso: "
+                    << kasso::formatted(kasso::_("the print command said: %s"),
+                                        {kasso::escaped(printSaid)})
+                    << "\n";
         return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });

@@ -6,13 +6,19 @@
 #include <span>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/charset.h"
 #include "console/cp437.h"
 #include "console/message.h"
 
 namespace kasso {
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t kLongestField = 255;
+// What a spreadsheet takes for the start of a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// How much of a line a message shows.
+constexpr std::size_t kShownLine = 200;
 // TRANSLATORS: the names of a film's four fields, as the messages about a field name them.
 constexpr std::array<const char*, 4> kFieldNames = {N_("title"), N_("minutes"), N_("real time"),
                                                     N_("number")};
@@ -226,7 +232,85 @@ std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool
   return problems;
 }
 
+std::string formulaGuarded(std::string_view field) {
+  const bool guarded =
+      !field.empty() && (field.front() == '\'' || kFormulaStarts.find(field.front()) != npos);
+  return guarded ? "'" + std::string(field) : std::string(field);
+}
+
+std::string withoutFormulaGuard(std::string_view field) {
+  const bool guarded = field.size() >= 2 && field[0] == '\'' &&
+                       (field[1] == '\'' || kFormulaStarts.find(field[1]) != npos);
+  return std::string(guarded ? field.substr(1) : field);
+}
+
 namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number of the one or two digits at the start of text, taken off it.
+std::optional<int> takeNumber(std::string_view& text, std::size_t fewest) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 2 && isDigit(text[digits])) ++digits;
+  if (digits < fewest || digits == 0) return std::nullopt;
+  const int number = digits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+  text.remove_prefix(digits);
+  return number;
+}
+
+bool take(std::string_view& text, std::string_view what) {
+  if (!text.starts_with(what)) return false;
+  text.remove_prefix(what.size());
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> realTimeFromClock(std::string_view field) {
+  std::string_view rest = field;
+  std::optional<int> hours = takeNumber(rest, 1);
+  if (!hours || !take(rest, ":")) return std::nullopt;
+  const std::string_view minutes = rest.substr(0, 2);
+  const std::optional<int> minuteNumber = takeNumber(rest, 2);
+  if (!minuteNumber || *minuteNumber > 59) return std::nullopt;
+  take(rest, ":00");
+  const bool am = take(rest, " AM"), pm = !am && take(rest, " PM");
+  if (!rest.empty() || ((am || pm) && (*hours < 1 || *hours > 12))) return std::nullopt;
+  if (am && *hours == 12) hours = 0;
+  if (pm && *hours < 12) *hours += 12;
+  std::string realTime = std::to_string(*hours) + ":" + std::string(minutes);
+  if (realTime == field) return std::nullopt;
+  return realTime;
+}
+
+std::vector<std::string> exportedFields(const FilmRow& film, bool raw) {
+  std::vector<std::string> fields;
+  for (const std::string* text : {&film.title, &film.minutes, &film.realTime, &film.number}) {
+    const std::string glyphs = fromCp437(*text);
+    fields.push_back(raw ? glyphs : formulaGuarded(glyphs));
+  }
+  return fields;
+}
+
+namespace {
+
+// The fields of a record as the film's texts mean them: without the formula guard, and with
+// the real time made h:mm again where a spreadsheet wrote it as a time of day.
+std::vector<std::string> unguardedFields(const CsvRecord& record, bool keepTimes,
+                                         int& timesTakenBack) {
+  std::vector<std::string> fields;
+  for (const std::string& field : record.fields) fields.push_back(withoutFormulaGuard(field));
+  constexpr std::size_t kRealTime = 2;
+  if (!keepTimes && fields.size() > kRealTime) {
+    if (std::optional<std::string> realTime = realTimeFromClock(fields[kRealTime])) {
+      fields[kRealTime] = std::move(*realTime);
+      ++timesTakenBack;
+    }
+  }
+  return fields;
+}
 
 // A field that the reading stopped in.
 std::string overlongProblem(std::size_t field) {
@@ -236,18 +320,19 @@ std::string overlongProblem(std::size_t field) {
 }
 
 // The film of one record, or problems. A field the reading stopped in is only too long.
-FilmRow filmOf(const CsvRecord& record, bool utf8, std::vector<LineProblem>& problems) {
+FilmRow filmOf(const CsvRecord& record, bool keepTimes, ImportedFilms& imported) {
   FilmRow film;
-  const std::span<const std::string> read =
-      std::span(record.fields).first(record.overlong.value_or(record.fields.size()));
-  for (std::string& problem : fieldProblems(read, utf8, film))
+  std::vector<std::string> fields = unguardedFields(record, keepTimes, imported.timesTakenBack);
+  fields.resize(std::min(fields.size(), record.overlong.value_or(fields.size())));
+  std::vector<LineProblem>& problems = imported.problems;
+  for (std::string& problem : fieldProblems(fields, true, film))
     problems.push_back({record.line, std::move(problem)});
   if (record.overlong) problems.push_back({record.line, overlongProblem(*record.overlong)});
   if (record.laterFieldHoldsText)
     problems.push_back(
         {record.line, formatted(_("%s fields; a film has 4 (title, minutes, real time, number)"),
                                 {std::to_string(record.fieldCount)})});
-  if (const std::string problem = titleProblem(read.empty() ? "x" : read[0]); !problem.empty())
+  if (const std::string problem = titleProblem(fields.empty() ? "x" : fields[0]); !problem.empty())
     problems.push_back({record.line, problem});
   return film;
 }
@@ -279,14 +364,40 @@ CsvRecords readCsv(std::string_view text, const CsvLimits& limits) {
   return CsvReader(text, limits).read();
 }
 
-ImportedFilms filmsFromCsv(std::string_view bytes) {
+namespace {
+
+// The first line that is not UTF-8, as Windows-1252 and code page 437 read it, with the
+// option that reads it so.
+LineProblem notUtf8(std::string_view bytes) {
+  std::size_t start = 0, line = 1;
+  for (std::size_t end; (end = bytes.find('\n', start)) != npos; start = end + 1, ++line) {
+    if (!isUtf8(bytes.substr(start, end - start))) break;
+  }
+  std::string_view text = bytes.substr(start, bytes.find('\n', start) - start);
+  if (text.ends_with('\r')) text.remove_suffix(1);
+  const std::string more = text.size() > kShownLine ? "..." : "";
+  text = text.substr(0, kShownLine);
+  // TRANSLATORS: the two readings stand one under the other, after the options.
+  return {line, formatted(_("not UTF-8 text; choose the character set that reads this line "
+                            "right:\n"
+                            "  --encoding windows-1252: %1$s\n"
+                            "  --encoding cp437:        %2$s"),
+                          {readingAs(text, "WINDOWS-1252") + more, fromCp437(text) + more})};
+}
+
+}  // namespace
+
+ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  const bool utf8 = isUtf8(bytes);
+  ImportedFilms imported;
+  if (!isUtf8(bytes)) {
+    imported.problems.push_back(notUtf8(bytes));
+    return imported;
+  }
   // A field of more bytes than this has more than 255 characters in UTF-8 as well; a header
   // and 201 films are enough to find the film too many.
   constexpr CsvLimits kLimits{FilmTable::kRows + 2, 4 * kLongestField};
   CsvRecords csv = readCsv(bytes, kLimits);
-  ImportedFilms imported;
   imported.problems = std::move(csv.problems);
   std::size_t first = !csv.records.empty() && isHeader(csv.records.front()) ? 1 : 0;
   for (std::size_t i = first; i < csv.records.size(); ++i) {
@@ -295,7 +406,7 @@ ImportedFilms filmsFromCsv(std::string_view bytes) {
           {csv.records[i].line, _("film 201: a catalogue holds at most 200 films")});
       break;
     }
-    imported.films.push_back(filmOf(csv.records[i], utf8, imported.problems));
+    imported.films.push_back(filmOf(csv.records[i], keepTimes, imported));
   }
   std::stable_sort(
       imported.films.begin(), imported.films.end(),

@@ -21,6 +21,23 @@ std::string csvField(std::string_view text);
 /// The fields as one CSV line, separated by commas and ended by LF.
 std::string csvLine(const std::vector<std::string>& fields);
 
+/// A field as a spreadsheet takes it for text: one that begins with =, +, -, @, a tab or a
+/// carriage return (a formula to a spreadsheet) or with an apostrophe gets an apostrophe in
+/// front. withoutFormulaGuard takes it off again.
+std::string formulaGuarded(std::string_view field);
+
+/// The field without the apostrophe that formulaGuarded puts in front; any other field as it is.
+std::string withoutFormulaGuard(std::string_view field);
+
+/// The real time h:mm that a spreadsheet wrote as a time of day ("01:34:00", "1:34:00",
+/// "01:34", each also with " AM" or " PM"): "1:34". Nothing for any other text, h:mm itself
+/// included.
+std::optional<std::string> realTimeFromClock(std::string_view field);
+
+/// A film's four fields as an export writes them: each byte as its glyph (UTF-8) and, unless
+/// raw, guarded against being read as a formula.
+std::vector<std::string> exportedFields(const FilmRow& film, bool raw);
+
 /// Something wrong on a line of a text (lines counted from 1).
 struct LineProblem {
   std::size_t line;
@@ -69,14 +86,17 @@ struct CsvLimits {
 /// problem on the line where it opens, and ends the reading.
 CsvRecords readCsv(std::string_view text, const CsvLimits& limits = {});
 
-/// The films of a CSV file, sorted by title (stable): UTF-8 with or without a byte order mark,
-/// or code page 437 when the bytes are not UTF-8. A first line of column names is skipped;
-/// missing trailing columns are empty. Every reason to refuse the file is a problem with its
-/// line; the films are then incomplete.
+/// The films of a CSV file in UTF-8 (with or without a byte order mark), sorted by title
+/// (stable). A first line of column names is skipped; missing trailing columns are empty; the
+/// apostrophe of formulaGuarded is taken off, and real times written as a time of day are h:mm
+/// again unless keepTimes. Every reason to refuse the file is a problem with its line; the
+/// films are then incomplete. Bytes that are not UTF-8 are refused, showing the first line
+/// that is not as Windows-1252 and as code page 437 read it.
 struct ImportedFilms {
   std::vector<FilmRow> films;
   std::vector<LineProblem> problems;
+  int timesTakenBack = 0;  ///< real times made h:mm again
 };
-ImportedFilms filmsFromCsv(std::string_view bytes);
+ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes = false);
 
 }  // namespace kasso

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/charset.h"
 #include "catalogue/check.h"
 #include "catalogue/csv.h"
 #include "console/cp437.h"
@@ -284,6 +285,14 @@ int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::str
     ports.err << "kasso " << name << ": " << _("out of memory") << "\n";
     return exit_status::kRefused;
   }
+}
+
+bool charsetKnown(std::string_view charset, std::ostream& err) {
+  if (knownCharset(std::string(charset))) return true;
+  err << "kasso: "
+      << formatted(_("unknown character set '%s' (iconv -l lists them)"), {escaped(charset)})
+      << "\n";
+  return false;
 }
 
 int finishOutput(CommandPorts& ports) {

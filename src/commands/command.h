@@ -128,6 +128,9 @@ int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::str
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
                         std::ostream& err);
 
+/// Whether iconv converts the character set; says on err that it does not.
+bool charsetKnown(std::string_view charset, std::ostream& err);
+
 /// Flushes the output; exit_status::kDone, or exit_status::kRefused after saying on err that it
 /// failed.
 int finishOutput(CommandPorts& ports);

@@ -1,24 +1,54 @@
 #include "commands/export.h"
 
+#include "catalogue/charset.h"
 #include "catalogue/csv.h"
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
+namespace {
+
+// "U+263A '☺'": the character that begins the text.
+std::string firstCharacter(std::string_view utf8) {
+  std::size_t pos = 0;
+  const std::optional<char32_t> code = takeUtf8(utf8, pos);
+  return code ? describeCodePoint(*code) : hexByte(static_cast<unsigned char>(utf8[0]));
+}
+
+}  // namespace
 
 int runExport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string given = arguments.operand(0, kDefaultCatalogue);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!name) return exit_status::kUsage;
+  const std::string charset = arguments.value("--encoding").value_or("UTF-8");
+  if (!charsetKnown(charset, ports.err)) return exit_status::kUsage;
   FilmTable table;
   const std::optional<int> records = loadForCommand(given, *name, table, ports);
   if (!records) return exit_status::kRefused;
-  ports.out << csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
+  // All of it is converted before a byte goes out: a film the character set cannot hold
+  // refuses the export.
+  std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
   // Records after an end marker are part of the file too, and go out as they stand.
   for (int row = 0; row < *records; ++row) {
-    const FilmRow& film = table[row];
-    ports.out << csvLine({fromCp437(film.title), fromCp437(film.minutes), fromCp437(film.realTime),
-                          fromCp437(film.number)});
+    std::vector<std::string> fields = exportedFields(table[row], arguments.has("--raw"));
+    for (std::string& field : fields) {
+      Converted converted = fromUtf8(field, charset);
+      if (converted.failedAt) {
+        ports.err << "kasso: " << escaped(given) << ": "
+                  << formatted(
+                         _("film %1$s '%2$s': %3$s has no character %4$s"),
+                         {std::to_string(row + 1), escaped(fromCp437(table[row].title)),
+                          escaped(charset),
+                          firstCharacter(std::string_view(field).substr(*converted.failedAt))})
+                  << "\n";
+        return exit_status::kRefused;
+      }
+      field = std::move(converted.text);
+    }
+    csv += csvLine(fields);
   }
+  ports.out << csv;
   return finishOutput(ports);
 }
 

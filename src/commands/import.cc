@@ -1,8 +1,10 @@
 #include "commands/import.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
+#include "catalogue/charset.h"
 #include "catalogue/csv.h"
 #include "console/message.h"
 
@@ -27,6 +29,24 @@ FilmTable tableOf(std::span<const FilmRow> films) {
   return table;
 }
 
+// The file's bytes in UTF-8, read in the character set given; nothing after saying on err
+// where they are not text of that set.
+std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::string>& charset,
+                                  std::string_view given, std::ostream& err) {
+  if (!charset) return bytes;
+  Converted converted = toUtf8(bytes, *charset);
+  if (!converted.failedAt) return std::move(converted.text);
+  const std::size_t at = *converted.failedAt;
+  const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n');
+  reportLineProblems(
+      given,
+      {{static_cast<std::size_t>(line),
+        formatted(_("the byte %1$s is no character of %2$s"),
+                  {hexByte(static_cast<unsigned char>(bytes[at])), escaped(*charset)})}},
+      err);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runImport(const CommandArguments& arguments, CommandPorts& ports) {
@@ -35,9 +55,12 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
-  const std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  const std::optional<std::string> charset = arguments.value("--encoding");
+  if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
+  std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kRefused;
-  const ImportedFilms imported = filmsFromCsv(*csv);
+  const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
   reportLineProblems(csvGiven, imported.problems, ports.err);
   if (!imported.problems.empty()) return exit_status::kRefused;
   const std::optional<Locked> locked = lockForCommand(given, *name, ports);
@@ -50,8 +73,18 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   // Nothing of the file is known: a file that is there is kept as a backup.
   FilmTable table = tableOf(imported.films);
   CatalogueEdits edits{std::nullopt, std::nullopt};
-  return saveForCommand(given, *name, table, edits, ports) ? exit_status::kDone
-                                                           : exit_status::kRefused;
+  if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kRefused;
+  if (const int times = imported.timesTakenBack; times > 0) {
+    ports.err << "kasso: " << escaped(csvGiven) << ": "
+              << formatted(_n("%s real time written as a time of day taken back as h:mm "
+                              "(--keep-times keeps them)",
+                              "%s real times written as a time of day taken back as h:mm "
+                              "(--keep-times keeps them)",
+                              static_cast<unsigned long>(times)),
+                           {std::to_string(times)})
+              << "\n";
+  }
+  return exit_status::kDone;
 }
 
 }  // namespace kasso

@@ -15,7 +15,8 @@
 namespace kasso {
 namespace {
 
-// A printer whose paper is the command's standard output.
+// A printer whose paper is the command's standard output. In UTF-8 it feeds a spooler or a
+// file, whose sheets are not the printout's pages: each page then ends with a form feed.
 class StreamPrinter : public PrinterDevice {
  public:
   StreamPrinter(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) {}
@@ -27,6 +28,9 @@ class StreamPrinter : public PrinterDevice {
     } else {
       out_.put(text);
     }
+  }
+  void pageEnd() override {
+    if (utf8_) out_.put('\f');
   }
 
  private:

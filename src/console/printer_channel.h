@@ -18,6 +18,9 @@ class PrinterDevice {
   /// The print run is complete. A printer that takes whole jobs (a spooler) hands the job on
   /// now and raises the printer failures when that fails; a device has nothing to do.
   virtual void finishRun() {}
+  /// A page's last line has been sent. A printer that puts pages on sheets of its own length
+  /// (a spooler) starts the next sheet; a line printer, whose pages run on, has nothing to do.
+  virtual void pageEnd() {}
 };
 
 /// Texts, line ends and page numbers on the printer, with its line width: an item that does
@@ -34,6 +37,8 @@ class PrinterChannel {
   void printerNumberLine(long number);
   /// Ends a print run: the device hands on what the run sent.
   void finishRun() { device_.finishRun(); }
+  /// A page is complete: the device may start a new sheet. The column is not touched.
+  void pageEnd() { device_.pageEnd(); }
 
   std::uint8_t printerWidth() const { return width_; }
   /// Printable characters on the current line so far.

@@ -40,16 +40,16 @@ ssize_t writeHoldingSigpipe(int fd, std::string_view bytes) {
   return written;
 }
 
-// Starts `/bin/sh -c command` reading `input` and writing `output` (standard output and error);
-// 0, or posix_spawn's error number. The command gets no terminal (a session of its own): it can
-// neither read kasso's keys nor write over its screen, and a question it would ask there fails
-// instead of hanging. It starts with the signals as a shell starts them.
-int spawnShell(std::string& command, int input, int output, pid_t& pid) {
+// Starts `/bin/sh -c command` reading `input`, its standard output dropped and its standard
+// error on `errors`; 0, or posix_spawn's error number. The command gets no terminal (a session of
+// its own): it can neither read kasso's keys nor write over its screen, and a question it would ask
+// there fails instead of hanging. It starts with the signals as a shell starts them.
+int spawnShell(std::string& command, int input, int errors, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, all;
@@ -72,9 +72,18 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
+// A descriptor closed on every way out of a scope.
+struct ScopedFd {
+  int fd;
+  ~ScopedFd() { closeFd(fd); }
+};
+
+// What a command may write on a line of its standard error that is kept.
+constexpr std::size_t kLongestSaid = 1000;
+
 }  // namespace
 
-CommandPrinter::CommandPrinter(std::string command, DeviceWait wait)
+CommandPrinter::CommandPrinter(std::string command, CommandWait wait)
     : command_(std::move(command)), wait_(std::move(wait)) {}
 
 CommandPrinter::~CommandPrinter() {
@@ -87,7 +96,14 @@ void CommandPrinter::writeByte(std::uint8_t byte) {
   send(printerGlyphs(std::string_view(&text, 1)));
 }
 
+void CommandPrinter::pageEnd() {
+  // A sheet of a spooler is longer than a page: the next page starts on a sheet of its own.
+  if (pid_ > 0) send("\f");
+}
+
 void CommandPrinter::start() {
+  line_.clear();
+  said_.clear();
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0) fail(failure::kDeviceUnavailable, "pipe", errno);
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -130,22 +146,38 @@ void CommandPrinter::send(std::string_view bytes) {
 
 void CommandPrinter::waitFor(std::span<pollfd> fds) {
   if (wait_) {
-    wait_(fds);
+    if (!wait_(fds)) fail(failure::kDeviceTimeout, "given up while it ran", 0);
     return;
   }
   while (::poll(fds.data(), fds.size(), -1) < 0 && errno == EINTR) {
   }
 }
 
-// Reads and drops what the command wrote, so that it never blocks on its output.
+// Reads what the command wrote, so that it never blocks on its output.
 void CommandPrinter::drainOutput() {
   char buffer[4096];
   while (output_ >= 0) {
     const ssize_t got = ::read(output_, buffer, sizeof buffer);
-    if (got > 0) continue;
+    if (got > 0) {
+      keepSaid({buffer, static_cast<std::size_t>(got)});
+      continue;
+    }
     if (got < 0 && errno == EINTR) continue;
     if (got == 0) closeFd(output_);  // nothing holds it open any more
     return;
+  }
+}
+
+// Keeps the last line that is not empty; a line cut off by the command's end counts.
+void CommandPrinter::keepSaid(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (byte == '\n') {
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (!line_.empty()) said_ = std::move(line_);
+      line_.clear();
+    } else if (line_.size() < kLongestSaid) {
+      line_ += byte;
+    }
   }
 }
 
@@ -153,7 +185,8 @@ void CommandPrinter::drainOutput() {
 // input is closed, so that a command that ended without reading all of it is noticed. A pipe
 // tells no one when it has been emptied: a timer wakes the wait to look again.
 bool CommandPrinter::inputConsumed() {
-  const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  const ScopedFd timerFd{::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)};
+  const int timer = timerFd.fd;
   const itimerspec every{{0, 10'000'000}, {0, 10'000'000}};
   if (timer >= 0) ::timerfd_settime(timer, 0, &every, nullptr);
   bool consumed = true;
@@ -171,7 +204,6 @@ bool CommandPrinter::inputConsumed() {
       break;
     }
   }
-  if (timer >= 0) ::close(timer);
   return consumed;
 }
 
@@ -190,6 +222,7 @@ int CommandPrinter::waitForExit() {
   }
   pid_ = -1;
   drainOutput();
+  keepSaid("\n");
   return status;
 }
 
@@ -215,14 +248,14 @@ void CommandPrinter::closeAll() {
 }
 
 // The command and the pipeline it started share its process group: all of it is ended, the
-// harder way when it does not end at the polite request.
+// harder way when it has not ended a second after the polite request.
 void CommandPrinter::abandon() {
   closeAll();
   if (pid_ < 0) return;
   ::kill(-pid_, SIGTERM);
   int status = 0;
   pid_t done = 0;
-  for (int tries = 0; tries < 50 && (done = ::waitpid(pid_, &status, WNOHANG)) == 0; ++tries) {
+  for (int tries = 0; tries < 100 && (done = ::waitpid(pid_, &status, WNOHANG)) == 0; ++tries) {
     const timespec pause{0, 10'000'000};
     ::nanosleep(&pause, nullptr);
   }
@@ -234,6 +267,8 @@ void CommandPrinter::abandon() {
 }
 
 void CommandPrinter::fail(int number, const std::string& what, int error) {
+  drainOutput();  // what it said about it
+  keepSaid("\n");
   abandon();
   std::string where = "print command '" + command_ + "' (" + what;
   if (error != 0) where += std::string(": ") + std::strerror(error);

@@ -33,6 +33,13 @@ bool onPath(std::string_view path, std::string_view command) {
   }
 }
 
+// The text as one word of the shell: between single quotes, each of its own as '\''.
+std::string shellWord(std::string_view text) {
+  std::string word = "'";
+  for (char byte : text) word += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
+  return word + "'";
+}
+
 }  // namespace
 
 PrinterLookup printerLookupFromEnvironment() {
@@ -50,7 +57,11 @@ PrinterChoice choosePrinter(const PrinterLookup& lookup) {
   for (const std::string& device : lookup.devices) {
     if (::access(device.c_str(), F_OK) == 0) return {Kind::Device, device};
   }
-  if (!lookup.path.empty() && onPath(lookup.path, "lp")) return {Kind::Command, "lp"};
+  if (!lookup.path.empty() && onPath(lookup.path, "lp")) {
+    // Else the queue shows the job as "(stdin)".
+    if (lookup.jobName.empty()) return {Kind::Command, "lp"};
+    return {Kind::Command, "lp -t " + shellWord(lookup.jobName)};
+  }
   return {Kind::Device, lookup.devices.empty() ? std::string() : lookup.devices.back()};
 }
 

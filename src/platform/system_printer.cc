@@ -7,8 +7,8 @@
 
 namespace kasso {
 
-SystemPrinter::SystemPrinter(DeviceWait wait, Choose choose)
-    : wait_(std::move(wait)), choose_(std::move(choose)) {}
+SystemPrinter::SystemPrinter(DeviceWait wait, CommandWait commandWait, Choose choose)
+    : wait_(std::move(wait)), commandWait_(std::move(commandWait)), choose_(std::move(choose)) {}
 
 PrinterChoice SystemPrinter::defaultChoice() {
   return choosePrinter(printerLookupFromEnvironment());
@@ -18,7 +18,9 @@ void SystemPrinter::writeByte(std::uint8_t byte) {
   if (!printer_) {
     choice_ = choose_();
     if (choice_->kind == PrinterChoice::Kind::Command) {
-      printer_ = std::make_unique<CommandPrinter>(choice_->target, wait_);
+      auto command = std::make_unique<CommandPrinter>(choice_->target, commandWait_);
+      command_ = command.get();
+      printer_ = std::move(command);
     } else {
       LinuxPrinter::BeforeWrite beforeWrite;
       if (wait_) {
@@ -30,26 +32,32 @@ void SystemPrinter::writeByte(std::uint8_t byte) {
       printer_ = std::make_unique<LinuxPrinter>(choice_->target, std::move(beforeWrite));
     }
   }
-  try {
-    printer_->writeByte(byte);
-  } catch (const Failure&) {
-    drop();
-    throw;
-  }
+  guarded([&] { printer_->writeByte(byte); });
+}
+
+void SystemPrinter::pageEnd() {
+  if (printer_) guarded([&] { printer_->pageEnd(); });
 }
 
 void SystemPrinter::finishRun() {
   if (!printer_) return;
-  try {
-    printer_->finishRun();
-  } catch (const Failure&) {
-    drop();
-    throw;
-  }
+  guarded([&] { printer_->finishRun(); });
   if (choice_->kind == PrinterChoice::Kind::Command) drop();
 }
 
+// A printer that failed is left, and what a command said about it is told.
+void SystemPrinter::guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Failure&) {
+    if (command_ && said_ && !command_->lastSaid().empty()) said_(command_->lastSaid());
+    drop();
+    throw;
+  }
+}
+
 void SystemPrinter::drop() {
+  command_ = nullptr;
   printer_.reset();
   choice_.reset();
 }

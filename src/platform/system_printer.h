@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "console/printer_channel.h"
 #include "platform/command_printer.h"
@@ -17,12 +18,19 @@ namespace kasso {
 class SystemPrinter : public PrinterDevice {
  public:
   using Choose = std::function<PrinterChoice()>;
+  /// Told the last line a print command that failed wrote on its standard error.
+  using Said = std::function<void(const std::string& line)>;
 
-  /// `wait` waits for the chosen printer's descriptors (see DeviceWait).
-  explicit SystemPrinter(DeviceWait wait, Choose choose = defaultChoice);
+  /// `wait` waits for a device's descriptors, `commandWait` for a command's (see DeviceWait
+  /// and CommandWait).
+  SystemPrinter(DeviceWait wait, CommandWait commandWait, Choose choose = defaultChoice);
 
   void writeByte(std::uint8_t byte) override;
   void finishRun() override;
+  void pageEnd() override;
+
+  /// Whom to tell what a failed print command said (nobody: not told).
+  void tellWhatCommandsSaid(Said said) { said_ = std::move(said); }
 
   /// The printer in use, if any: a device kept open or a command of a run going on.
   const std::optional<PrinterChoice>& current() const { return choice_; }
@@ -31,10 +39,14 @@ class SystemPrinter : public PrinterDevice {
   static PrinterChoice defaultChoice();
 
  private:
+  void guarded(const std::function<void()>& step);
   void drop();
 
   DeviceWait wait_;
+  CommandWait commandWait_;
   Choose choose_;
+  Said said_;
+  CommandPrinter* command_ = nullptr;  ///< printer_, when it is a command
   std::optional<PrinterChoice> choice_;
   std::unique_ptr<PrinterDevice> printer_;
 };

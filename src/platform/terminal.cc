@@ -79,25 +79,63 @@ void Terminal::waitForOutput(int fd) {
 }
 
 void Terminal::waitForEvents(std::span<pollfd> fds) {
-  std::vector<pollfd> all(fds.size() + 1);
+  waitFor(fds, false);
+}
+
+bool Terminal::waitForEventsUnlessStopped(std::span<pollfd> fds) {
+  return waitFor(fds, true);
+}
+
+// The wait of waitForEvents; when stoppable, the keys are read in the same poll and a stop key
+// ends it (false).
+bool Terminal::waitFor(std::span<pollfd> fds, bool stoppable) {
+  constexpr std::size_t kOwn = 2;  // the signal pipe and the keys
+  std::vector<pollfd> all(fds.size() + kOwn);
   for (;;) {
+    if (stoppable && takeStopKey()) return false;
     present();
-    if (!signals_) return;
+    if (!signals_) return true;
+    // A lone ESC is Esc only once its pause is over.
+    int timeoutMs = -1;
+    if (stoppable && decoder_.hasPending()) {
+      timeoutMs = escapeWaitMs();
+      if (timeoutMs == 0) {
+        flushPending();
+        continue;
+      }
+    }
     // The signal pipe is looked at in the same poll: a signal that came just before the wait
     // is not left lying until the device takes the byte.
     all[0] = {signals_->fd(), POLLIN, 0};
-    std::copy(fds.begin(), fds.end(), all.begin() + 1);
-    if (poll(all.data(), all.size(), -1) < 0) {
+    all[1] = {stoppable ? input_ : -1, POLLIN, 0};
+    std::copy(fds.begin(), fds.end(), all.begin() + kOwn);
+    const int ready = poll(all.data(), all.size(), timeoutMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      return;  // the write itself will tell what is wrong
+      return true;  // the write itself will tell what is wrong
     }
     if (all[0].revents != 0) {
       handleSignals();
       continue;
     }
-    std::copy(all.begin() + 1, all.end(), fds.begin());
-    return;
+    if (all[1].revents != 0) {
+      decodeChunk();
+      continue;
+    }
+    if (ready == 0) continue;  // the pause of a lone ESC is over
+    std::copy(all.begin() + kOwn, all.end(), fds.begin());
+    return true;
   }
+}
+
+// Takes the first Esc, Ctrl+C or Ctrl+Break of the type-ahead; false when none waits.
+bool Terminal::takeStopKey() {
+  const auto stop = std::find_if(keys_.begin(), keys_.end(), [](const KeyEvent& key) {
+    return key.kind == KeyEvent::Kind::Break || key.isCharacter(27) || key.isCharacter(3);
+  });
+  if (stop == keys_.end()) return false;
+  keys_.erase(stop);
+  return true;
 }
 
 void Terminal::leave(Exit exit) {
@@ -152,11 +190,15 @@ void Terminal::flushPending() {
 // Waits up to timeoutMs (-1: without limit) for a byte or a signal; true when bytes came.
 bool Terminal::readInput(int timeoutMs) {
   if (!pollInput(timeoutMs)) return false;
-  std::string bytes = readChunk();
-  std::vector<KeyEvent> keys;
-  decoder_.feed(bytes, keys);
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
+  decodeChunk();
   return true;
+}
+
+// Reads what the terminal has sent and puts its keys in the type-ahead.
+void Terminal::decodeChunk() {
+  std::vector<KeyEvent> keys;
+  decoder_.feed(readChunk(), keys);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 std::string Terminal::waitForBytes(int timeoutMs) {

@@ -68,6 +68,9 @@ class Terminal : public KeySource {
   /// As waitForOutput, for the events of several descriptors (a spooler's input and output,
   /// say): returns when one of them has an event, with the revents filled in.
   void waitForEvents(std::span<pollfd> fds);
+  /// As waitForEvents, reading the keys meanwhile: false, and the key taken, as soon as Esc,
+  /// Ctrl+C or Ctrl+Break is waiting; the other keys stay in the type-ahead.
+  bool waitForEventsUnlessStopped(std::span<pollfd> fds);
   /// Hands the terminal back: the last frame painted and left standing, the modes as found,
   /// the cursor at the screen's cursor or on the line below the screen. Does nothing a second
   /// time.
@@ -86,7 +89,10 @@ class Terminal : public KeySource {
   void waitForInput() override;
 
  private:
+  bool waitFor(std::span<pollfd> fds, bool stoppable);
+  bool takeStopKey();
   bool readInput(int timeoutMs);
+  void decodeChunk();
   bool pollInput(int timeoutMs);
   std::string readChunk();
   void flushPending();

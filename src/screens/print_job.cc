@@ -66,6 +66,7 @@ int printPage(PrinterChannel& printer, const FilmTable& table, ProgramState& sta
   printer.printerLine("");
   printer.printerText(kFooter);
   printer.printerNumberLine(static_cast<long>(state.pageNumber));
+  printer.pageEnd();
   return nextRow;
 }
 
