@@ -12,15 +12,15 @@
 namespace kasso {
 
 /// Turns the screen model into the bytes that bring a terminal up to date with it: only the
-/// cells that changed since the last frame, each as its code page 437 glyph in the
-/// terminal's character set (so no cell can ever send a control sequence), the PC colours mapped to ANSI on the model's
-/// background, blink, the cursor and new bells. Between changed cells it takes the shortest
-/// way: the unchanged cells sent again, a relative or an absolute cursor move; a row's blank
-/// tail is erased to its end, and the blank end of the screen at once, where that is shorter. A
-/// row whose cells from its first change on moved by one (a character deleted or inserted)
-/// is shifted by the terminal where that is shorter. No frame takes more bytes than clearing
-/// and drawing it whole. Autowrap is switched off only around a write to column 80, so that no
-/// write can scroll and no frame leaves it off.
+/// cells that changed since the last frame, each as its code page 437 glyph in the terminal's
+/// character set (so no cell can ever send a control sequence), the PC colours mapped to ANSI
+/// on the model's background, blink, the cursor and new bells. Between changed cells it takes
+/// the shortest way: the unchanged cells sent again, a relative or an absolute cursor move; a
+/// row's blank tail is erased to its end, and the blank end of the screen at once, where that
+/// is shorter. A row whose cells from its first change on moved by one (a character deleted or
+/// inserted) is shifted by the terminal where that is shorter. No frame takes more bytes than
+/// clearing and drawing it whole. Autowrap is switched off only around a write to column 80, so
+/// that no write can scroll and no frame leaves it off.
 ///
 /// Erasing, and the cells that come in with a shift, rely on the terminal filling them with
 /// the current background colour, as xterm, VTE, tmux and the Linux console do.
