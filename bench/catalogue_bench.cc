@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/files.h"
 
 namespace kasso {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/key_decoder.h"
-#include "platform/screen_painter.h"
 #include "screens/main_menu.h"
 #include "support/fakes.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_painter.h"
 
 namespace kasso {
 namespace {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
-#include "platform/terminal_charset.h"
+#include "platform/terminal/locale_charset.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_charset.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "commands/add.h"
 #include "commands/import.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/command_ports.h"
 #include "support/files.h"
 #include "support/tmux_session.h"

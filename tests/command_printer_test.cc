@@ -1,4 +1,4 @@
-#include "platform/command_printer.h"
+#include "platform/printers/command_printer.h"
 
 #include <signal.h>
 

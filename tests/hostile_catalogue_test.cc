@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/files.h"
 #include "support/painted_run.h"
 #include "support/pty_program.h"

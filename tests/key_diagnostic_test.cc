@@ -1,4 +1,4 @@
-#include "platform/key_diagnostic.h"
+#include "platform/terminal/key_diagnostic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "platform/printers/linux_printer.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>

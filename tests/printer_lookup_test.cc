@@ -1,4 +1,4 @@
-#include "platform/printer_lookup.h"
+#include "platform/printers/printer_lookup.h"
 
 #include <sys/stat.h>
 

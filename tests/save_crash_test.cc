@@ -28,7 +28,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_save.h"
 #include "console/failure.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/files.h"
 
 namespace kasso {

@@ -1,4 +1,4 @@
-#include "platform/screen_painter.h"
+#include "terminal/screen_painter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system_printer.h"
+#include "platform/printers/system_printer.h"
 
 #include <gtest/gtest.h>
 

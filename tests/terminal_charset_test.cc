@@ -1,12 +1,12 @@
-#include "platform/terminal_charset.h"
+#include "platform/terminal/locale_charset.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/glyph_encoder.h"
-#include "platform/key_decoder.h"
+#include "terminal/glyph_encoder.h"
+#include "terminal/key_decoder.h"
 
 namespace kasso {
 namespace {

@@ -1,7 +1,7 @@
 // The ways a run on the terminal ends, each in a child process whose controlling terminal,
 // stdin, stdout and stderr are a pseudo-terminal that the test holds: the status, and what the
 // terminal is left with.
-#include "platform/terminal_session.h"
+#include "platform/terminal/terminal_session.h"
 
 #include <poll.h>
 #include <pty.h>

@@ -1,5 +1,5 @@
 // The terminal adapter on a pseudo-terminal: keys in, frames out, modes and signals.
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/printer_device.h"
+#include "platform/printers/linux_printer.h"
 #include "support/pseudo_terminal.h"
 
 namespace kasso {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "terminal/key_decoder.h"
 
 namespace kasso {
 namespace {

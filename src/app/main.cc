@@ -12,11 +12,11 @@
 #include "console/keyboard.h"
 #include "console/message.h"
 #include "console/printer_channel.h"
-#include "platform/key_diagnostic.h"
-#include "platform/message_language.h"
-#include "platform/posix_file_system.h"
-#include "platform/system_printer.h"
-#include "platform/terminal_session.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/messages/message_language.h"
+#include "platform/printers/system_printer.h"
+#include "platform/terminal/key_diagnostic.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace kasso {
 namespace {

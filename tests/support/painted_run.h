@@ -9,10 +9,10 @@
 #include "app/program.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
-#include "platform/screen_painter.h"
 #include "support/demo_like_catalogue.h"
 #include "support/fakes.h"
 #include "support/terminal_stream.h"
+#include "terminal/screen_painter.h"
 
 namespace kasso::testing {
 

@@ -1,0 +1,279 @@
+#include "platform/files/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <random>
+#include <string_view>
+#include <utility>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "platform/files/posix_file_errors.h"
+#include "platform/files/posix_file_lock.h"
+#include "platform/files/posix_place.h"
+
+namespace kasso {
+namespace {
+
+constexpr FileFailure kNoRegularFile{failure::kPathFileAccess};
+
+bool holdsNul(const std::string& name) {
+  return name.find('\0') != std::string::npos;
+}
+
+// A directory is an access error; a device, FIFO or socket is no file that can be loaded.
+FileFailure notRegularFailure(mode_t mode) {
+  return S_ISDIR(mode) ? kNoRegularFile : FileFailure{failure::kFileNotFound};
+}
+
+FileFailure openFailure(int error, const std::string& name) {
+  return error == ENOENT ? missingFileFailure(name) : failureForErrno(error, FileStep::Open);
+}
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(Descriptor fd) : fd_(std::move(fd)) {}
+
+  Result read(std::span<char> buffer) override {
+    for (;;) {
+      const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
+      if (count >= 0) return {static_cast<std::size_t>(count), kFileOk};
+      if (errno != EINTR) return {0, failureForErrno(errno, FileStep::Read)};
+    }
+  }
+
+ private:
+  Descriptor fd_;
+};
+
+// A name of its own for a file beside the catalogue: ".kasso-" and six random characters.
+std::string temporaryName() {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name = ".kasso-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
+// A new empty file in the directory, readable and writable by the user only, and its name.
+Descriptor createTemporary(int directory, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporaryName();
+    Descriptor fd(::openat(directory, name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd || errno != EEXIST) return fd;
+  }
+  return Descriptor{};
+}
+
+// The file at the place may be replaced: missing, or a regular file that may be written. A
+// read-only file stays protected although its directory allows the rename. Gives the file's
+// status, or nothing when it is missing.
+FileFailure checkPlace(const Place& place, std::optional<struct stat>& old) {
+  struct stat status {};
+  if (::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? kFileOk : failureForErrno(errno, FileStep::Create);
+  if (!S_ISREG(status.st_mode)) return kNoRegularFile;
+  if (::faccessat(place.directory.get(), place.name.c_str(), W_OK,
+                  AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    return failureForErrno(errno, FileStep::Create);
+  old = status;
+  return kFileOk;
+}
+
+// The new file gets the old one's permission bits, its group where the user may set it (a
+// member of that group) and its owner where the user may (root); a new catalogue the bits
+// that the umask leaves. File systems without Unix owners refuse this; the content matters
+// more.
+void takeOver(int fd, const std::optional<struct stat>& old) {
+  if (!old) {
+    ::fchmod(fd, newFileMode());
+    return;
+  }
+  // The owner first: a change of owner clears the set-user and set-group bits.
+  if (::fchown(fd, ::geteuid() == 0 ? old->st_uid : static_cast<uid_t>(-1), old->st_gid) != 0)
+    ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+  ::fchmod(fd, old->st_mode & 07777);
+}
+
+// The number after the highest "<name>.~N~" in the directory, or 1 when it cannot be listed.
+int nextBackupNumber(const Place& place) {
+  const int listing = ::openat(place.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (directory == nullptr) {
+    if (listing >= 0) ::close(listing);
+    return 1;
+  }
+  const std::string prefix = place.name + ".~";
+  int highest = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || !name.ends_with('~')) continue;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
+      highest = std::max(highest, number);
+  }
+  ::closedir(directory);
+  return highest == INT_MAX ? 1 : highest + 1;
+}
+
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(Place place, Descriptor fd, std::string temporary)
+      : place_(std::move(place)), fd_(std::move(fd)), temporary_(std::move(temporary)) {}
+  ~PosixOutputFile() override {
+    fd_.reset();
+    if (!committed_) ::unlinkat(place_.directory.get(), temporary_.c_str(), 0);
+  }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  FileFailure write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return failureForErrno(errno, FileStep::Write);
+      if (count == 0) return FileFailure{failure::kDiskFull};
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return kFileOk;
+  }
+
+  FileFailure commit() override {
+    if (::fsync(fd_.get()) != 0) return failureForErrno(errno, FileStep::Write);
+    // On Linux the descriptor is gone even after EINTR, and the data was synced before.
+    if (fd_.reset() != 0 && errno != EINTR) return failureForErrno(errno, FileStep::Write);
+    if (const FileFailure failure = checkName()) return failure;
+    const int directory = place_.directory.get();
+    if (::renameat(directory, temporary_.c_str(), directory, place_.name.c_str()) != 0)
+      return failureForErrno(errno, FileStep::Write);
+    committed_ = true;
+    // Syncing the directory makes the rename itself durable. The new content is complete
+    // under the name already, so a refusal here is no failure of the save.
+    const Descriptor listing(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing) ::fsync(listing.get());
+    return kFileOk;
+  }
+
+ private:
+  // What is under the name now must be missing or a regular file: whatever else took the name
+  // since the save began is refused and left as it is.
+  FileFailure checkName() const {
+    struct stat status {};
+    if (::fstatat(place_.directory.get(), place_.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? kFileOk : failureForErrno(errno, FileStep::Write);
+    return S_ISREG(status.st_mode) ? kFileOk : kNoRegularFile;
+  }
+
+  Place place_;
+  Descriptor fd_;
+  std::string temporary_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::string linuxFileName(std::string_view name) {
+  std::string path;
+  for (char byte : name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      path.push_back(byte);
+    } else {
+      appendUtf8(path, cp437Glyph(code));
+    }
+  }
+  return path;
+}
+
+Opened<InputFile> PosixFileSystem::openForReading(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
+  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}};
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) return {nullptr, openFailure(errno, name)};
+  if (!S_ISREG(status.st_mode)) return {nullptr, notRegularFailure(status.st_mode)};
+  // Should the name have turned into a FIFO since the stat, the open must not wait for it.
+  Descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return {nullptr, openFailure(errno, name)};
+  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    return {nullptr, notRegularFailure(status.st_mode)};
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return {std::make_unique<PosixInputFile>(std::move(fd)), kFileOk};
+}
+
+bool PosixFileSystem::isDirectory(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
+  struct stat status {};
+  return !holdsNul(name) && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
+  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}};
+  Place place;
+  std::optional<struct stat> old;
+  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure};
+  if (const FileFailure failure = checkPlace(place, old)) return {nullptr, failure};
+  std::string temporary;
+  Descriptor fd = createTemporary(place.directory.get(), temporary);
+  if (!fd) return {nullptr, failureForErrno(errno, FileStep::Create)};
+  takeOver(fd.get(), old);
+  return {std::make_unique<PosixOutputFile>(std::move(place), std::move(fd), std::move(temporary)),
+          kFileOk};
+}
+
+Locked PosixFileSystem::lock(const std::string& typedName, std::chrono::milliseconds wait) {
+  const std::string name = linuxFileName(typedName);
+  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0};
+  Place place;
+  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0};
+  struct stat status {};
+  const bool exists =
+      ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  return lockPlace(std::move(place), exists ? std::optional(status) : std::nullopt, wait);
+}
+
+// A hard link keeps the name in place all the time and needs no space; where the file system
+// has no hard links, the bytes are copied.
+Kept PosixFileSystem::keepBackup(const std::string& typedName) {
+  const std::string name = linuxFileName(typedName);
+  if (holdsNul(name)) return {"", FileFailure{failure::kIllegalFileName}};
+  Place place;
+  if (const FileFailure failure = findPlace(name, place)) return {"", failure};
+  const int directory = place.directory.get();
+  struct stat status {};
+  if (::fstatat(directory, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return {"", errno == ENOENT ? kFileOk : failureForErrno(errno, FileStep::Write)};
+  if (!S_ISREG(status.st_mode)) return {"", kNoRegularFile};
+  for (int number = nextBackupNumber(place);; ++number) {
+    const std::string backup = backupName(place.name, number);
+    if (::linkat(directory, place.name.c_str(), directory, backup.c_str(), 0) == 0) {
+      const std::string path = backupName(place.path, number);
+      return {place.path == name ? backupName(typedName, number) : utf8ToCp437(path).bytes,
+              kFileOk};
+    }
+    if (errno == EEXIST) continue;
+    if (errno == ENOENT) return {"", kFileOk};  // removed meanwhile: nothing left to keep
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK)
+      return FileSystem::keepBackup(typedName);
+    return {"", failureForErrno(errno, FileStep::Write)};
+  }
+}
+
+void ignoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace kasso
