@@ -272,7 +272,7 @@ void CommandPrinter::fail(int number, const std::string& what, int error) {
   abandon();
   std::string where = "print command '" + command_ + "' (" + what;
   if (error != 0) where += std::string(": ") + std::strerror(error);
-  raiseFailure(number, where + ")");
+  raiseFailure(number, Operation::Print, where + ")");
 }
 
 }  // namespace kasso

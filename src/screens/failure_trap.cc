@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "catalogue/catalogue_channel.h"
 #include "console/cp437.h"
 
 namespace kasso {
@@ -44,7 +43,7 @@ void showPrinterFailure(Screen& screen) {
 // the save stay, and Enter at the prompt and q (or e) try the save again.
 ScreenId fileBranch(const Failure& failure, Context& ctx) {
   showFileFailure(ctx.screen);
-  if (failure.where != kSaveOperation) {
+  if (failure.operation != Operation::Save) {
     ctx.state.catalogueFile = ctx.state.previousFile;
     ctx.state.lastLoadFailed = "ja";
   }
