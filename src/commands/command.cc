@@ -59,6 +59,13 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
   return std::move(name.bytes);
 }
 
+CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
+                                  std::ostream& err) {
+  std::string given = arguments.operand(index, kDefaultCatalogue);
+  std::optional<std::string> name = catalogueName(given, err);
+  return {std::move(given), std::move(name)};
+}
+
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty) {
   CatalogueChannel channel(ports.files);
