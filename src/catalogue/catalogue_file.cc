@@ -146,7 +146,7 @@ std::string readCatalogueField(CatalogueChannel& channel) {
 
 int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                   ProgramState& state) {
-  state.failureContext = "datei";
+  state.failureContext = state_text::kFile;
   closeCatalogue(channel);
   channel.openForReading(name);
   table.markAllEnded();

@@ -119,7 +119,7 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
 
 int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                ProgramState& state, std::chrono::milliseconds wait) {
-  state.failureContext = "datei";
+  state.failureContext = state_text::kFile;
   const Locked locked = channel.files().lock(name, wait);
   if (locked.held) raiseFailure(failure::kPermissionDenied, Operation::Load);
   const int records = loadCatalogue(channel, name, table, state);
