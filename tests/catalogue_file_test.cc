@@ -219,6 +219,7 @@ TEST_F(CatalogueFileTest, FailedSaveKeepsTheOldFileAndClosesTheChannel) {
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.number, c.number) << c.what;
+      EXPECT_EQ(failure.operation, Operation::Save) << c.what;
       EXPECT_EQ(failure.where, "saveCatalogue") << c.what;
     }
     EXPECT_EQ(fs.files["kasso.dat"], testing::catalogueRecords(20)) << c.what;

@@ -95,6 +95,7 @@ TEST(CatalogueReader, AtEndLooksWithoutConsuming) {
     ADD_FAILURE() << "a field past the end was read";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number, 62);
+    EXPECT_EQ(failure.operation, Operation::Load);
     EXPECT_EQ(failure.where, "loadCatalogue");
   }
   EXPECT_EQ(channel.state(), CatalogueChannel::State::Reading);

@@ -259,6 +259,29 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   EXPECT_EQ(run({"tab\there.dat"}).menuFile, "tab\there.dat");
 }
 
+// Each command finds its catalogue at its own operand and refuses a name it cannot use before
+// it reads anything; the CSV of import is read only once both names are usable.
+TEST(CommandLine, EveryCommandRefusesAnUnusableCatalogueNameAtItsOperand) {
+  const std::vector<std::vector<std::string_view>> commands = {
+      {"export", "\xE2\x82\xAC.dat"},
+      {"import", "films.csv", "\xE2\x82\xAC.dat"},
+      {"check", "\xE2\x82\xAC.dat"},
+      {"print", "\xE2\x82\xAC.dat"},
+      {"list", "\xE2\x82\xAC.dat"},
+      {"add", "Alien", "117", "1:57", "7", "\xE2\x82\xAC.dat"},
+      {"remove", "Alien", "\xE2\x82\xAC.dat"},
+      {"tapes", "\xE2\x82\xAC.dat"},
+  };
+  for (const std::vector<std::string_view>& words : commands) {
+    const Outcome refused = run(words, {"films.csv"});
+    EXPECT_EQ(refused.status, 2) << words.front();
+    EXPECT_EQ(refused.out, "") << words.front();
+    EXPECT_EQ(
+        refused.err.rfind("kasso: \xE2\x82\xAC.dat: code page 437 has no character U+20AC", 0), 0u)
+        << refused.err;
+  }
+}
+
 TEST(CommandLine, AMistypedCommandIsNamedInsteadOfOpeningANewCatalogue) {
   struct Case {
     std::vector<std::string_view> words;

@@ -31,7 +31,7 @@ class LateKeys : public KeySource {
 // A keyboard whose every read fails, as a broken terminal would.
 class FailingKeys : public KeySource {
  public:
-  std::optional<KeyEvent> nextKey() override { raiseFailure(57, "nextKey"); }
+  std::optional<KeyEvent> nextKey() override { raiseFailure(57, Operation::Keyboard, "nextKey"); }
   void waitForInput() override {}
 };
 
@@ -92,7 +92,7 @@ struct FailureTrapTest : ::testing::Test {
 TEST_F(FailureTrapTest, FileBranchRestoresThePreviousNameAndSwitchesTheSaveOff) {
   ctx.state.failureContext = "datei";
   world.keys.add("x n");
-  EXPECT_EQ(FailureTrap(Failure{53, "open"}, ctx), ScreenId::SwitchCatalogue);
+  EXPECT_EQ(FailureTrap(Failure{53, Operation::Load, "open"}, ctx), ScreenId::SwitchCatalogue);
 
   expectTrapScreen({28, "Datei existiert nicht !!!"}, {25, "Achten Sie auf die Dateiendung,"},
                    {24, "und überprüfen Sie den Dateinamen."});
@@ -106,11 +106,25 @@ TEST_F(FailureTrapTest, FileBranchRestoresThePreviousNameAndSwitchesTheSaveOff) 
   EXPECT_TRUE(world.trap.armed);
 }
 
+// A failed save left the table whole: the name stays, and the save may be tried again.
+TEST_F(FailureTrapTest, FileBranchAfterASaveKeepsTheNameAndTheSave) {
+  ctx.state.failureContext = "datei";
+  world.keys.add("x");
+  EXPECT_EQ(FailureTrap(Failure{61, Operation::Save, "saveCatalogue"}, ctx),
+            ScreenId::SwitchCatalogue);
+
+  expectTrapScreen({28, "Datei existiert nicht !!!"}, {25, "Achten Sie auf die Dateiendung,"},
+                   {24, "und überprüfen Sie den Dateinamen."});
+  EXPECT_EQ(world.state.catalogueFile, "neu.dat");
+  EXPECT_EQ(world.state.lastLoadFailed, "nein");
+  EXPECT_EQ(world.state.lastKey, "x");
+}
+
 TEST_F(FailureTrapTest, PrinterBranchLeavesTheStateAlone) {
   ctx.state.failureContext = "drucker";
   ctx.state.pageNumber = 3;
   world.keys.add("<Esc>");
-  EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, ctx), ScreenId::MainMenu);
+  EXPECT_EQ(FailureTrap(Failure{24, Operation::Print, "printerText"}, ctx), ScreenId::MainMenu);
 
   expectTrapScreen({25, "Der Drucker ist nicht bereit !!!"},
                    {23, "Schalten sie den Drucker ein/online."},
@@ -139,7 +153,8 @@ TEST_F(FailureTrapTest, OnlyEscLeavesThePrinterScreenForTheMenu) {
   ctx.state.failureContext = "drucker";
   for (const Case& c : cases) {
     world.keys.add(c.key);
-    EXPECT_EQ(FailureTrap(Failure{27, "printerLine"}, ctx), ScreenId::PrintJob) << c.key;
+    EXPECT_EQ(FailureTrap(Failure{27, Operation::Print, "printerLine"}, ctx), ScreenId::PrintJob)
+        << c.key;
     EXPECT_EQ(world.state.lastKey, c.keyText) << c.key;
     EXPECT_EQ(world.keys.left(), 0u) << c.key;  // "n" is used up and never reaches the menu
   }
@@ -149,7 +164,7 @@ TEST_F(FailureTrapTest, TypeAheadEndsTheWaitAtOnce) {
   for (const char* context : {"datei", "drucker"}) {
     ctx.state.failureContext = context;
     world.keys.add("a");
-    FailureTrap(Failure{25, "write"}, ctx);
+    FailureTrap(Failure{25, Operation::Print, "write"}, ctx);
     EXPECT_EQ(world.keys.waits(), 0) << context;
   }
 }
@@ -159,14 +174,14 @@ TEST_F(FailureTrapTest, WaitsForAKeyThatComesLater) {
   Keyboard keyboard(late);
   Context waiting = world.with(keyboard);
   world.state.failureContext = "drucker";
-  EXPECT_EQ(FailureTrap(Failure{24, "printerText"}, waiting), ScreenId::MainMenu);
+  EXPECT_EQ(FailureTrap(Failure{24, Operation::Print, "printerText"}, waiting), ScreenId::MainMenu);
   EXPECT_EQ(late.waits(), 1);
 }
 
 TEST_F(FailureTrapTest, AContextWithoutAScreenLeavesTheFailureUnhandled) {
   ctx.state.failureContext = "";
   world.keys.add("a");
-  EXPECT_THROW(FailureTrap(Failure{5, "locate"}, ctx), Failure);
+  EXPECT_THROW(FailureTrap(Failure{5, Operation::Screen, "locate"}, ctx), Failure);
   EXPECT_EQ(world.keys.left(), 1u);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "console/keyboard.h"
 #include "support/fakes.h"
 
@@ -69,6 +73,21 @@ TEST(Keyboard, WaitKeySkipsUnreportedKeysAndReportsBreak) {
   EXPECT_EQ(keyboard.waitKey(), KeyEvent::untypable());
   EXPECT_EQ(keyboard.waitKey(), KeyEvent::extended(scan::kDel));
   EXPECT_THROW(keyboard.waitKey(), testing::ScriptEnded);
+}
+
+// The screens tell Alt+X and the arrows by the second character of a key text alone.
+TEST(Keyboard, ScanCodeOfAKeyText) {
+  const std::pair<std::string, std::uint8_t> cases[] = {
+      {"", 0},
+      {"x", 0},
+      {"\x1b", 0},
+      {std::string("\0-", 2), scan::kAltX},
+      {std::string("\0H", 2), scan::kUp},
+      {std::string("\0\x8c", 2), scan::kAltF12},
+      {"xP", scan::kDown},
+  };
+  for (const auto& [text, code] : cases)
+    EXPECT_EQ(scanCodeOf(text), code) << ::testing::PrintToString(text);
 }
 
 }  // namespace

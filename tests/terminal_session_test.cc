@@ -182,7 +182,8 @@ TEST(TerminalSession, AnEndingSignalEndsTheRunWithItsStatus) {
 }
 
 TEST(TerminalSession, AnUnhandledFailureIsReportedOnStderrAfterTheScreenIsLeft) {
-  Ended ended = runOnTerminal(showingThen([] { raiseFailure(57, "nextKey"); }));
+  Ended ended =
+      runOnTerminal(showingThen([] { raiseFailure(57, Operation::Keyboard, "nextKey"); }));
   ASSERT_TRUE(WIFEXITED(ended.status));
   EXPECT_EQ(WEXITSTATUS(ended.status), exit_status::kUnhandledFailure);
   EXPECT_TRUE(sameModes(ended.after, ended.before));

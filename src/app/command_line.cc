@@ -259,8 +259,7 @@ int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
       if (misspeltCommand(words, ports)) return exit_status::kUsage;
       break;
   }
-  const std::optional<std::string> name =
-      catalogueName(parsed.arguments.operand(0, kDefaultCatalogue), ports.err);
+  const std::optional<std::string> name = catalogueOperand(parsed.arguments, 0, ports.err).name;
   return name ? menu(*name) : exit_status::kUsage;
 }
 

@@ -8,16 +8,9 @@
 #include "console/failure.h"
 
 namespace kasso {
-namespace {
-
-constexpr std::string_view kLoad = "loadCatalogue";
-constexpr std::string_view kSave = kSaveOperation;
-
-}  // namespace
-
 void CatalogueChannel::openForReading(const std::string& name) {
   Opened<InputFile> opened = files_.openForReading(name);
-  if (!opened.file) raiseFailure(opened.failure.number(), kLoad);
+  if (!opened.file) raiseFailure(opened.failure.number(), Operation::Load);
   input_ = std::move(opened.file);
   state_ = State::Reading;
   position_ = filled_ = passed_ = 0;
@@ -25,9 +18,9 @@ void CatalogueChannel::openForReading(const std::string& name) {
 }
 
 void CatalogueChannel::openForWriting(const std::string& name) {
-  if (name.empty()) raiseFailure(failure::kBadFileName, kSave);
+  if (name.empty()) raiseFailure(failure::kBadFileName, Operation::Save);
   Opened<OutputFile> opened = files_.createForWriting(name);
-  if (!opened.file) raiseFailure(opened.failure.number(), kSave);
+  if (!opened.file) raiseFailure(opened.failure.number(), Operation::Save);
   output_ = std::move(opened.file);
   state_ = State::Writing;
   written_.clear();
@@ -48,7 +41,7 @@ void CatalogueChannel::fill() {
   if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   const InputFile::Result result = input_->read(std::span<char>(block_.get(), kReadBlock));
   // A failed read leaves the channel open and the bytes buffered as they were.
-  if (result.failure) raiseFailure(result.failure.number(), kLoad);
+  if (result.failure) raiseFailure(result.failure.number(), Operation::Load);
   passed_ += filled_;
   position_ = 0;
   filled_ = std::min(result.count, kReadBlock);
@@ -77,7 +70,7 @@ void CatalogueChannel::finishWriting() {
 
 void CatalogueChannel::abandonWriting(FileFailure failure) {
   close();
-  raiseFailure(failure.number(), kSave);
+  raiseFailure(failure.number(), Operation::Save);
 }
 
 void CatalogueChannel::close() {

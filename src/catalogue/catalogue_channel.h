@@ -12,9 +12,6 @@ namespace kasso {
 /// The byte that ends a catalogue file for the reader: it and whatever follows are never read.
 inline constexpr char kCtrlZ = '\x1A';
 
-/// Where every failure of a save is raised (Failure::where).
-inline constexpr std::string_view kSaveOperation = "saveCatalogue";
-
 /// The one channel of the catalogue file. It reads the file in large blocks, and writes it
 /// whole in one call when the writing is finished. Every failure is raised as a Failure; none
 /// is returned.

@@ -136,7 +136,7 @@ bool catalogueAtEnd(CatalogueChannel& channel) {
 std::string readCatalogueField(CatalogueChannel& channel) {
   skipBlanks(channel);
   const int first = peekFieldByte(channel);
-  if (first < 0) raiseFailure(failure::kInputPastEnd, "loadCatalogue");
+  if (first < 0) raiseFailure(failure::kInputPastEnd, Operation::Load);
   if (first == '"') {
     channel.skipByte();
     return readQuotedField(channel);
@@ -146,13 +146,13 @@ std::string readCatalogueField(CatalogueChannel& channel) {
 
 int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                   ProgramState& state) {
-  state.failureContext = "datei";
+  state.failureContext = state_text::kFile;
   closeCatalogue(channel);
   channel.openForReading(name);
   table.markAllEnded();
   int row = 0;
   for (; !catalogueAtEnd(channel); ++row) {
-    if (row == FilmTable::kRows) raiseFailure(kTooManyRecords, "loadCatalogue");
+    if (row == FilmTable::kRows) raiseFailure(kTooManyRecords, Operation::Load);
     readRecord(channel, table[row]);
     table.setRecordsRead(row + 1);
   }

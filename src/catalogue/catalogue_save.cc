@@ -104,7 +104,7 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
     outcome.removed = !current.exists;
     if (current.exists && !merge(channel.files(), name, current, table, edits, outcome)) {
       const Kept kept = channel.files().keepBackup(name);
-      if (kept.failure) raiseFailure(kept.failure.number(), kSaveOperation);
+      if (kept.failure) raiseFailure(kept.failure.number(), Operation::Save);
       outcome.backup = kept.name;
       // The other version is safe: a save tried again writes the table without another copy.
       edits = {std::move(current.records), std::nullopt};
@@ -119,9 +119,9 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
 
 int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                ProgramState& state, std::chrono::milliseconds wait) {
-  state.failureContext = "datei";
+  state.failureContext = state_text::kFile;
   const Locked locked = channel.files().lock(name, wait);
-  if (locked.held) raiseFailure(failure::kPermissionDenied, "loadCatalogue");
+  if (locked.held) raiseFailure(failure::kPermissionDenied, Operation::Load);
   const int records = loadCatalogue(channel, name, table, state);
   state.edits = {catalogueRecords(table), std::vector<Replacement>{}};
   return records;
@@ -129,9 +129,9 @@ int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& ta
 
 void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                 ProgramState& state, std::chrono::milliseconds wait) {
-  if (name.empty()) raiseFailure(failure::kBadFileName, kSaveOperation);
+  if (name.empty()) raiseFailure(failure::kBadFileName, Operation::Save);
   const Locked locked = channel.files().lock(name, wait);
-  if (!locked.lock) raiseFailure(locked.failure.number(), kSaveOperation);
+  if (!locked.lock) raiseFailure(locked.failure.number(), Operation::Save);
   const SaveOutcome outcome = saveOver(channel, name, table, state.edits);
   if (outcome.changed) state.changedSaves.push_back({name, outcome});
 }

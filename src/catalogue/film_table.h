@@ -87,18 +87,26 @@ struct ChangedSave {
   SaveOutcome outcome;
 };
 
+/// The texts that ProgramState holds in lastLoadFailed and failureContext.
+namespace state_text {
+inline constexpr std::string_view kNo = "nein";
+inline constexpr std::string_view kYes = "ja";
+inline constexpr std::string_view kFile = "datei";       ///< the file failure screen
+inline constexpr std::string_view kPrinter = "drucker";  ///< the printer failure screen
+}  // namespace state_text
+
 /// The values that the screens share. Exactly one exists for the whole run.
 struct ProgramState {
   std::string catalogueFile;
   std::string previousFile;
-  std::string lastLoadFailed;  ///< "nein" or "ja"; only "nein" lets the table be saved
-  std::string failureContext;  ///< "datei" or "drucker": which failure screen the trap shows
+  std::string lastLoadFailed;  ///< kNo or kYes; only kNo lets the table be saved
+  std::string failureContext;  ///< kFile or kPrinter: which failure screen the trap shows
   float pageNumber = 0;        ///< printed at the foot of each page; counts on across jobs
   std::string lastKey;         ///< key text of the last keyboard poll
   CatalogueEdits edits;        ///< the last load's records and the replacements since
   std::vector<ChangedSave> changedSaves;  ///< to be told once the screen is left
 
-  bool maySave() const { return lastLoadFailed == "nein"; }
+  bool maySave() const { return lastLoadFailed == state_text::kNo; }
 };
 
 /// The order of titles: byte by byte as unsigned codes, a prefix first.

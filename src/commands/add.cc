@@ -38,18 +38,18 @@ void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
 }  // namespace
 
 int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(4, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 4, ports.err);
   if (!name) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return exit_status::kRefused;
   FilmTable added;
   int row = 0;
+  const std::string prefix = "kasso add: " + escaped(given) + ": ";
   const int status = changeCatalogue(
       given, *name, ports,
       [&](FilmTable& table, int records) {
         if (records >= FilmTable::kRows) {
-          ports.err << "kasso add: " << escaped(given) << ": "
+          ports.err << prefix
                     << formatted(_("the catalogue is full (%s films)"),
                                  {std::to_string(FilmTable::kRows)})
                     << "\n";

@@ -7,8 +7,7 @@
 namespace kasso {
 
 int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(0, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<std::string> bytes = readWholeFile(given, *name, ports);
   if (!bytes) return exit_status::kRefused;

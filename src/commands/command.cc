@@ -16,30 +16,6 @@
 #include "console/message.h"
 
 namespace kasso {
-namespace {
-
-constexpr std::array<std::pair<int, const char*>, 17> kTexts = {{
-    {failure::kIllegalCall, N_("a text too long for its printed column")},
-    {failure::kDeviceTimeout, N_("the printer is not ready")},
-    {failure::kDeviceFault, N_("printer write fault")},
-    {failure::kOutOfPaper, N_("out of paper")},
-    {failure::kBadFileName, N_("empty file name")},
-    {failure::kFileNotFound, N_("no such file, or not a regular file")},  // FIFOs and devices too
-    {failure::kDeviceIoError, N_("device input/output error")},
-    {failure::kDiskFull, N_("disk full")},
-    {failure::kInputPastEnd,
-     N_("input past end of file (the last record has fewer than 4 fields)")},
-    {failure::kIllegalFileName, N_("not a valid file name")},
-    {failure::kTooManyFiles, N_("cannot create the file")},
-    {failure::kDeviceUnavailable, N_("device not available")},
-    {failure::kPermissionDenied, N_("permission denied (locked or write-protected)")},
-    {failure::kDiskNotReady, N_("disk not ready")},
-    {failure::kMediaError, N_("media error")},
-    {failure::kPathFileAccess, N_("access denied")},
-    {failure::kPathNotFound, N_("no such directory")},
-}};
-
-}  // namespace
 
 std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -81,6 +57,13 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
     return std::nullopt;
   }
   return std::move(name.bytes);
+}
+
+CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
+                                  std::ostream& err) {
+  std::string given = arguments.operand(index, kDefaultCatalogue);
+  std::optional<std::string> name = catalogueName(given, err);
+  return {std::move(given), std::move(name)};
 }
 
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
@@ -303,9 +286,7 @@ int finishOutput(CommandPorts& ports) {
 }
 
 std::string failureText(int number) {
-  for (const auto& [known, text] : kTexts) {
-    if (known == number) return _(text);
-  }
+  if (const char* text = failureDescription(number)) return _(text);
   return formatted(_("failure %s"), {std::to_string(number)});
 }
 

@@ -59,6 +59,17 @@ struct CommandPorts {
 /// lacks, says so on err and gives nothing.
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err);
 
+/// A catalogue named on the command line: as given (UTF-8, for the messages) and its name as
+/// catalogueName makes it, nothing when that refused it.
+struct CatalogueOperand {
+  std::string given;
+  std::optional<std::string> name;
+};
+
+/// The catalogue of the operand at index, kDefaultCatalogue when fewer operands were given.
+CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
+                                  std::ostream& err);
+
 /// Why UTF-8 text from the command line has no code page 437 form, `missing` being the first
 /// character utf8ToCp437 found lacking: "code page 437 has no character U+20AC '€'", or that the
 /// bytes are not UTF-8 at all (a name from a system with another character set).

@@ -18,8 +18,7 @@ std::string firstCharacter(std::string_view utf8) {
 }  // namespace
 
 int runExport(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(0, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string charset = arguments.value("--encoding").value_or("UTF-8");
   if (!charsetKnown(charset, ports.err)) return exit_status::kUsage;

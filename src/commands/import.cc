@@ -51,9 +51,8 @@ std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::st
 
 int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string csvGiven = arguments.operands.at(0);
-  const std::string given = arguments.operand(1, kDefaultCatalogue);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
   const std::optional<std::string> charset = arguments.value("--encoding");
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;

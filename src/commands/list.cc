@@ -5,8 +5,7 @@
 namespace kasso {
 
 int runList(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(0, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   FilmTable table;
   if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;

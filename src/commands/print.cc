@@ -48,8 +48,7 @@ class NoKeys : public KeySource {
 }  // namespace
 
 int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(0, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   // Printer bytes, the control bytes of titles among them, would drive the terminal.
   if (ports.outIsTerminal && !arguments.has("--utf8")) {

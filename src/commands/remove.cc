@@ -55,8 +55,7 @@ int refuse(std::ostream& err, const std::string& why, const FilmTable& table,
 
 int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string& title = arguments.operands.at(0);
-  const std::string given = arguments.operand(1, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string prefix = "kasso remove: " + escaped(given) + ": ";
   const Cp437Text wanted = utf8ToCp437(title);

@@ -57,8 +57,7 @@ void reportUnknown(const std::string& given, const FilmTable& table,
 }  // namespace
 
 int runTapes(const CommandArguments& arguments, CommandPorts& ports) {
-  const std::string given = arguments.operand(0, kDefaultCatalogue);
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   std::optional<std::string> lengthText = arguments.value("--length");
   std::string_view lengthFrom = "--length";

@@ -1,49 +1,86 @@
 #include "console/failure.h"
 
 #include <array>
-#include <utility>
 
 #include "console/cp437.h"
+#include "console/message.h"
 
 namespace kasso {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 17> kMessages = {{
-    {failure::kIllegalCall, "Unzulässiger Funktionsaufruf"},
-    {failure::kDeviceTimeout, "Laufzeitfehler am Gerät"},
-    {failure::kDeviceFault, "Gerätefehler"},
-    {failure::kOutOfPaper, "Papier zu Ende"},
-    {failure::kBadFileName, "Falscher Dateiname oder Dateinummer"},
-    {failure::kFileNotFound, "Datei nicht gefunden"},
-    {failure::kDeviceIoError, "Geräte-E/A-Fehler"},
-    {failure::kDiskFull, "Diskette/Festplatte voll"},
-    {failure::kInputPastEnd, "Eingabe nach Dateiende"},
-    {failure::kIllegalFileName, "Unzulässiger Dateiname"},
-    {failure::kTooManyFiles, "Zu viele Dateien"},
-    {failure::kDeviceUnavailable, "Gerät nicht verfügbar"},
-    {failure::kPermissionDenied, "Zugriff nicht gestattet"},
-    {failure::kDiskNotReady, "Diskette nicht bereit"},
-    {failure::kMediaError, "Datenträgerfehler"},
-    {failure::kPathFileAccess, "Pfad-/Datei-Zugriffsfehler"},
-    {failure::kPathNotFound, "Pfad nicht gefunden"},
+// A failure number with its two texts: the German message of the screens, and the English
+// text of the commands' messages (translated where it is used).
+struct FailureTexts {
+  int number;
+  std::string_view message;
+  const char* description;
+};
+
+constexpr std::array<FailureTexts, 17> kFailures = {{
+    {failure::kIllegalCall, "Unzulässiger Funktionsaufruf",
+     N_("a text too long for its printed column")},
+    {failure::kDeviceTimeout, "Laufzeitfehler am Gerät", N_("the printer is not ready")},
+    {failure::kDeviceFault, "Gerätefehler", N_("printer write fault")},
+    {failure::kOutOfPaper, "Papier zu Ende", N_("out of paper")},
+    {failure::kBadFileName, "Falscher Dateiname oder Dateinummer", N_("empty file name")},
+    {failure::kFileNotFound, "Datei nicht gefunden",
+     N_("no such file, or not a regular file")},  // FIFOs and devices too
+    {failure::kDeviceIoError, "Geräte-E/A-Fehler", N_("device input/output error")},
+    {failure::kDiskFull, "Diskette/Festplatte voll", N_("disk full")},
+    {failure::kInputPastEnd, "Eingabe nach Dateiende",
+     N_("input past end of file (the last record has fewer than 4 fields)")},
+    {failure::kIllegalFileName, "Unzulässiger Dateiname", N_("not a valid file name")},
+    {failure::kTooManyFiles, "Zu viele Dateien", N_("cannot create the file")},
+    {failure::kDeviceUnavailable, "Gerät nicht verfügbar", N_("device not available")},
+    {failure::kPermissionDenied, "Zugriff nicht gestattet",
+     N_("permission denied (locked or write-protected)")},
+    {failure::kDiskNotReady, "Diskette nicht bereit", N_("disk not ready")},
+    {failure::kMediaError, "Datenträgerfehler", N_("media error")},
+    {failure::kPathFileAccess, "Pfad-/Datei-Zugriffsfehler", N_("access denied")},
+    {failure::kPathNotFound, "Pfad nicht gefunden", N_("no such directory")},
 }};
 
-// The German message of a failure number, in code page 437.
-std::string failureMessage(int number) {
-  for (const auto& [known, text] : kMessages) {
-    if (known == number) return toCp437(text);
+const FailureTexts* textsOf(int number) {
+  for (const FailureTexts& texts : kFailures) {
+    if (texts.number == number) return &texts;
   }
-  return "Fehler " + std::to_string(number);
+  return nullptr;
+}
+
+std::string_view operationName(Operation operation) {
+  switch (operation) {
+    case Operation::Load:
+      return "loadCatalogue";
+    case Operation::Save:
+      return "saveCatalogue";
+    case Operation::Screen:
+      return "screen";
+    case Operation::Keyboard:
+      return "keyboard";
+    case Operation::Print:
+      break;
+  }
+  return "printer";
 }
 
 }  // namespace
 
 std::string Failure::message() const {
-  return failureMessage(number);
+  const FailureTexts* texts = textsOf(number);
+  return texts ? toCp437(texts->message) : "Fehler " + std::to_string(number);
 }
 
-void raiseFailure(int number, std::string_view where) {
-  throw Failure{number, std::string(where)};
+const char* failureDescription(int number) {
+  const FailureTexts* texts = textsOf(number);
+  return texts ? texts->description : nullptr;
+}
+
+void raiseFailure(int number, Operation operation, std::string_view where) {
+  throw Failure{number, operation, std::string(where)};
+}
+
+void raiseFailure(int number, Operation operation) {
+  raiseFailure(number, operation, operationName(operation));
 }
 
 }  // namespace kasso

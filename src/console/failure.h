@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kasso {
 
+/// The kind of operation that failed; the failure trap tells a save's failure by it.
+enum class Operation : std::uint8_t {
+  Load,      ///< loading a catalogue, its lock included
+  Save,      ///< saving a catalogue, its lock and backup included
+  Screen,    ///< a screen position or colour
+  Keyboard,  ///< reading the keys
+  Print,     ///< the printer, a device or a print command
+};
+
 /// What a service raises instead of returning a result. The failure trap is its only handler.
 struct Failure {
-  int number;         ///< 1 to 255
-  std::string where;  ///< the operation that raised it, for the unhandled-failure line
+  int number;  ///< 1 to 255
+  Operation operation;
+  std::string where;  ///< where it was raised, for the unhandled-failure line
+  /// The German text of the number, in code page 437.
   std::string message() const;
 };
 
@@ -33,7 +45,15 @@ inline constexpr int kPathFileAccess = 75;  ///< access to the file denied
 inline constexpr int kPathNotFound = 76;
 }  // namespace failure
 
-[[noreturn]] void raiseFailure(int number, std::string_view where);
+/// The English text of a failure number, marked for translation but not translated; nullptr
+/// for a number that no service raises.
+const char* failureDescription(int number);
+
+[[noreturn]] void raiseFailure(int number, Operation operation, std::string_view where);
+
+/// Raised where the operation's own name says: "loadCatalogue", "saveCatalogue", "screen",
+/// "keyboard" or "printer".
+[[noreturn]] void raiseFailure(int number, Operation operation);
 
 /// Ctrl+Break or Ctrl+C in a field: ends the program at once, without saving. Not a failure.
 struct BreakSignal {};

@@ -2,6 +2,10 @@
 
 namespace kasso {
 
+std::uint8_t scanCodeOf(std::string_view keyText) {
+  return keyText.size() >= 2 ? static_cast<std::uint8_t>(keyText[1]) : 0;
+}
+
 std::string Keyboard::pollKey() {
   for (;;) {
     std::optional<KeyEvent> key = source_.nextKey();

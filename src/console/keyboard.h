@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/keys.h"
 
 namespace kasso {
+
+/// The scan code that an extended key's text carries as its second character, or 0 for a key
+/// text of one character or none. The screens know an extended key by it alone.
+std::uint8_t scanCodeOf(std::string_view keyText);
 
 /// Where key presses come from: the terminal, or a script in tests. Keys arrive in the order
 /// pressed (the type-ahead).

@@ -25,13 +25,14 @@ void Screen::clearScreen() {
 
 void Screen::locate(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns)
-    raiseFailure(failure::kIllegalCall, "locate");
+    raiseFailure(failure::kIllegalCall, Operation::Screen, "locate");
   row_ = row;
   column_ = column;
 }
 
 void Screen::setColour(int foreground) {
-  if (foreground < 0 || foreground > 31) raiseFailure(failure::kIllegalCall, "setColour");
+  if (foreground < 0 || foreground > 31)
+    raiseFailure(failure::kIllegalCall, Operation::Screen, "setColour");
   foreground_ = foreground;
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "catalogue/catalogue_channel.h"
 #include "console/cp437.h"
 
 namespace kasso {
@@ -44,9 +43,9 @@ void showPrinterFailure(Screen& screen) {
 // the save stay, and Enter at the prompt and q (or e) try the save again.
 ScreenId fileBranch(const Failure& failure, Context& ctx) {
   showFileFailure(ctx.screen);
-  if (failure.where != kSaveOperation) {
+  if (failure.operation != Operation::Save) {
     ctx.state.catalogueFile = ctx.state.previousFile;
-    ctx.state.lastLoadFailed = "ja";
+    ctx.state.lastLoadFailed = state_text::kYes;
   }
   ctx.state.lastKey = waitForKey(ctx.keyboard);
   return ScreenId::SwitchCatalogue;
@@ -67,9 +66,9 @@ void armFailureTrap(Context& ctx) {
 ScreenId FailureTrap(const Failure& failure, Context& ctx) {
   ctx.trap.running = true;
   ScreenId resume;
-  if (ctx.state.failureContext == "datei") {
+  if (ctx.state.failureContext == state_text::kFile) {
     resume = fileBranch(failure, ctx);
-  } else if (ctx.state.failureContext == "drucker") {
+  } else if (ctx.state.failureContext == state_text::kPrinter) {
     resume = printerBranch(ctx);
   } else {
     throw failure;  // no screen belongs to this context: the failure stays unhandled

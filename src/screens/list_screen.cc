@@ -1,7 +1,9 @@
 #include "screens/list_screen.h"
 
+#include <cstdint>
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/keys.h"
 
 namespace kasso {
@@ -60,12 +62,12 @@ ScreenId ListScreen(Context& ctx) {
     std::string key = ctx.keyboard.pollKey();
     ctx.state.lastKey = key;
     if (key == "\r" || key == "\x1B") return ScreenId::MainMenu;
-    // Up and Down are known by the second character of their key text alone, their scan code.
-    const char second = key.size() >= 2 ? key[1] : '\0';
-    if (second == static_cast<char>(scan::kUp) && pageStart > 0) {
+    // Up and Down are known by the scan code of their key text alone.
+    const std::uint8_t scanCode = scanCodeOf(key);
+    if (scanCode == scan::kUp && pageStart > 0) {
       pageStart -= kPageRows;
       showPage(ctx, pageStart);
-    } else if (second == static_cast<char>(scan::kDown) && canPageDown(ctx.table, pageStart)) {
+    } else if (scanCode == scan::kDown && canPageDown(ctx.table, pageStart)) {
       pageStart += kPageRows;
       showPage(ctx, pageStart);
     }

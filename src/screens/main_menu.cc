@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_save.h"
 #include "console/cp437.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
 #include "screens/failure_trap.h"
 
@@ -69,7 +70,7 @@ void drawMenu(Context& ctx) {
 ScreenId StartUp(Context& ctx) {
   ctx.screen.clearScreen();
   resetAll(ctx.table, ctx.state);
-  ctx.state.lastLoadFailed = "nein";
+  ctx.state.lastLoadFailed = state_text::kNo;
   ctx.state.catalogueFile = ctx.startCatalogue;
   armFailureTrap(ctx);
   loadLocked(ctx.catalogue, ctx.state.catalogueFile, ctx.table, ctx.state);
@@ -86,9 +87,8 @@ ScreenId MainMenu(Context& ctx) {
     if (key == "d") return ScreenId::PrintJob;
     if (key == "e") return ScreenId::SwitchCatalogue;
     if (key == "q") return ScreenId::QuitAndSave;
-    // Alt+X is known by the second character of its key text alone, its scan code.
-    if (key.size() >= 2 && key[1] == static_cast<char>(scan::kAltX))
-      return ScreenId::AbortWithoutSave;
+    // Alt+X is known by the scan code of its key text alone.
+    if (scanCodeOf(key) == scan::kAltX) return ScreenId::AbortWithoutSave;
     if (key.empty()) ctx.keyboard.idle();
   }
 }

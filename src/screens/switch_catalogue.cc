@@ -29,7 +29,7 @@ ScreenId SwitchCatalogue(Context& ctx) {
     saveLocked(ctx.catalogue, state.catalogueFile, ctx.table, state);
     state.previousFile = state.catalogueFile;
   }
-  state.lastLoadFailed = "nein";
+  state.lastLoadFailed = state_text::kNo;
   ctx.table.blankDetails();
   state.pageNumber = 0;
   state.catalogueFile = newFile;

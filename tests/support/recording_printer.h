@@ -19,14 +19,14 @@ class RecordingPrinter : public PrinterDevice {
     if (!open_) {
       if (refusedOpens_ > 0) {
         --refusedOpens_;
-        raiseFailure(68, "fake printer open");
+        raiseFailure(68, Operation::Print, "fake printer open");
       }
       open_ = true;
       ++opens_;
     }
     if (requests_ == failAt_) {
       open_ = false;
-      raiseFailure(failure_, "fake printer write");
+      raiseFailure(failure_, Operation::Print, "fake printer write");
     }
     bytes_.push_back(static_cast<char>(byte));
   }
@@ -35,7 +35,7 @@ class RecordingPrinter : public PrinterDevice {
     ++finishedRuns_;
     if (finishFailure_ != 0) {
       open_ = false;
-      raiseFailure(finishFailure_, "fake printer finish");
+      raiseFailure(finishFailure_, Operation::Print, "fake printer finish");
     }
   }
 

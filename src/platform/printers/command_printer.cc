@@ -40,28 +40,44 @@ ssize_t writeHoldingSigpipe(int fd, std::string_view bytes) {
   return written;
 }
 
-// Starts `/bin/sh -c command` reading `input`, its standard output dropped and its standard
-// error on `errors`; 0, or posix_spawn's error number. The command gets no terminal (a session of
-// its own): it can neither read kasso's keys nor write over its screen, and a question it would ask
-// there fails instead of hanging. It starts with the signals as a shell starts them.
-int spawnShell(std::string& command, int input, int errors, pid_t& pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
+// What spawnShell sets up: `input` as standard input, standard output dropped, `errors` as
+// standard error, a session of its own and the signals as a shell starts them. 0, or the error
+// number of the step that failed.
+int prepareSpawn(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes, int input,
+                 int errors) {
+  if (const int error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO))
+    return error;
+  if (const int error =
+          posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0))
+    return error;
+  if (const int error = posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO))
+    return error;
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  if (const int error = posix_spawnattr_setsigmask(&attributes, &none)) return error;
+  if (const int error = posix_spawnattr_setsigdefault(&attributes, &all)) return error;
+  return posix_spawnattr_setflags(
+      &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+}
+
+// Starts `/bin/sh -c command` reading `input`, its standard output dropped and its standard
+// error on `errors`; 0, or the error number of posix_spawn or of a step that sets it up. The
+// command gets no terminal (a session of its own): it can neither read kasso's keys nor write
+// over its screen, and a question it would ask there fails instead of hanging. It starts with
+// the signals as a shell starts them.
+int spawnShell(std::string& command, int input, int errors, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  if (const int error = posix_spawn_file_actions_init(&actions)) return error;
+  posix_spawnattr_t attributes;
+  if (const int error = posix_spawnattr_init(&attributes)) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
   char shell[] = "/bin/sh", option[] = "-c";
   char* argv[] = {shell, option, command.data(), nullptr};
-  const int error = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
+  int error = prepareSpawn(actions, attributes, input, errors);
+  if (error == 0) error = posix_spawn(&pid, shell, &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return error;
@@ -272,7 +288,7 @@ void CommandPrinter::fail(int number, const std::string& what, int error) {
   abandon();
   std::string where = "print command '" + command_ + "' (" + what;
   if (error != 0) where += std::string(": ") + std::strerror(error);
-  raiseFailure(number, where + ")");
+  raiseFailure(number, Operation::Print, where + ")");
 }
 
 }  // namespace kasso

@@ -144,7 +144,7 @@ void LinuxPrinter::fail(int number, const char* step, int error) {
   close();
   std::string where = "printer " + path_ + " (" + step;
   if (error != 0) where += std::string(": ") + std::strerror(error);
-  raiseFailure(number, where + ")");
+  raiseFailure(number, Operation::Print, where + ")");
 }
 
 }  // namespace kasso
