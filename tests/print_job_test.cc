@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "screens/main_menu.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/golden.h"
 
 namespace kasso {
 namespace {
@@ -37,11 +37,11 @@ void oneFilm(FilmTable& table, FilmRow row) {
   table[0] = std::move(row);
 }
 
-// The printout a case must give, from tests/data/print.
-std::string expectedPrintout(const std::string& name) {
-  const std::string path = KASSO_SOURCE_DIR "/tests/data/print/" + name + ".prn";
-  EXPECT_TRUE(std::filesystem::exists(path)) << "missing " << path;
-  return testing::fileBytes(path);
+const std::string kPrintouts = KASSO_SOURCE_DIR "/tests/data/print/";
+
+// The printout a case must give, from tests/data/print (written from `actual` in update mode).
+std::string expectedPrintout(const std::string& name, const std::string& actual) {
+  return testing::golden(kPrintouts + name + ".prn", actual);
 }
 
 std::vector<std::string> printedLines(const std::string& bytes) {
@@ -131,8 +131,8 @@ TEST_P(PrintoutTest, MatchesTheExpectedPrintout) {
   testing::World world;
   c.fill(world.table);
   for (int job = 1; job <= c.jobs; ++job) EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
-  const std::string expected = expectedPrintout(c.name);
   const std::string& actual = world.printerDevice.bytes();
+  const std::string expected = expectedPrintout(c.name, actual);
   EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
 }
 
@@ -207,14 +207,16 @@ TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
   // A printer that lets the context drift to "datei" at the footer of each page.
   struct DriftingPrinter : testing::RecordingPrinter {
     ProgramState* state = nullptr;
+    std::string headerLine;
     std::vector<std::string> contextAtHeader;
     void writeByte(std::uint8_t byte) override {
       RecordingPrinter::writeByte(byte);
       if (bytes().ends_with("Seite: ")) state->failureContext = "datei";
-      if (bytes().ends_with("K A S")) contextAtHeader.push_back(state->failureContext);
+      if (bytes().ends_with(headerLine)) contextAtHeader.push_back(state->failureContext);
     }
   } device;
   device.state = &world.state;
+  device.headerLine = printedLines(testing::fileBytes(kPrintouts + "one_film.prn")).at(0);
   PrinterChannel channel{device};
   Context drifting = world.with(channel);
   fillFilms(world.table, 60);

@@ -1,6 +1,7 @@
 // The real binary in tmux, printing to a pseudo-terminal or to a device that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -35,6 +36,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 std::string demoPrintout() {
   return fileBytes(kSource + "/tests/data/print/demo.prn");
 }
+
+// The printout's first line without its leading blanks: what a terminal shows when it gets
+// the printout.
+const std::string kPrintoutTitle = [] {
+  const std::string printout = demoPrintout();
+  const std::string line = printout.substr(0, printout.find("\r\n"));
+  return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+}();
 
 // The same in a second run: pages 3 and 4.
 std::string demoPrintoutOnPages3And4() {
@@ -191,7 +200,7 @@ TEST(PrinterEndToEnd, TheOwnTerminalIsNoPrinterByAnyName) {
     ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << name;
     const std::string screen = kasso.capture();
     expectPrinterFailureScreen(screen);
-    EXPECT_EQ(screen.find("K A S S O L I S T E"), std::string::npos) << name << "\n" << screen;
+    EXPECT_EQ(screen.find(kPrintoutTitle), std::string::npos) << name << "\n" << screen;
     kasso.sendKeys("Escape");
     ASSERT_TRUE(kasso.waitFor("Version 3.3")) << name;
   }
