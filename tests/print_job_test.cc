@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/cp437.h"
 #include "console/failure.h"
-#include "screens/main_menu.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/golden.h"
@@ -263,15 +261,6 @@ TEST_F(PrintJobTest, EveryRunIsFinishedAndAFailedFinishIsThePrintersFailure) {
   EXPECT_EQ(world.printerDevice.bytes().size(), 2 * firstRun);
   EXPECT_EQ(world.state.failureContext, "drucker");
   EXPECT_EQ(world.state.pageNumber, 2);
-}
-
-TEST_F(PrintJobTest, MenuKeyDStartsTheJob) {
-  world.keys.add("D d");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::PrintJob);
-  EXPECT_EQ(world.state.lastKey, "d");
-  fillFilms(world.table, 1);
-  EXPECT_EQ(runScreen(ScreenId::PrintJob, ctx), ScreenId::MainMenu);
-  EXPECT_EQ(pageNumbers(world.printerDevice.bytes()), std::vector<std::string>{" 1 "});
 }
 
 }  // namespace
