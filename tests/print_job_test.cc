@@ -205,21 +205,25 @@ TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
   // A printer that lets the context drift to "datei" at the footer of each page.
   struct DriftingPrinter : testing::RecordingPrinter {
     ProgramState* state = nullptr;
-    std::string headerLine;
-    std::vector<std::string> contextAtHeader;
+    std::vector<std::string> contextAtLineEnd;
     void writeByte(std::uint8_t byte) override {
       RecordingPrinter::writeByte(byte);
       if (bytes().ends_with("Seite: ")) state->failureContext = "datei";
-      if (bytes().ends_with(headerLine)) contextAtHeader.push_back(state->failureContext);
+      if (bytes().ends_with("\r\n")) contextAtLineEnd.push_back(state->failureContext);
     }
   } device;
   device.state = &world.state;
-  device.headerLine = printedLines(testing::fileBytes(kPrintouts + "one_film.prn")).at(0);
   PrinterChannel channel{device};
   Context drifting = world.with(channel);
   fillFilms(world.table, 60);
   EXPECT_EQ(PrintJob(drifting), ScreenId::MainMenu);
-  EXPECT_EQ(device.contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));
+  // Every page begins with the line the printout begins with.
+  const std::vector<std::string> lines = printedLines(device.bytes());
+  ASSERT_EQ(lines.size(), device.contextAtLineEnd.size());
+  std::vector<std::string> contextAtHeader;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == lines[0]) contextAtHeader.push_back(device.contextAtLineEnd[i]);
+  EXPECT_EQ(contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));
   EXPECT_EQ(world.state.failureContext, "drucker");  // the page loop's last round sets it too
 }
 
