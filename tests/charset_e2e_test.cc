@@ -13,6 +13,7 @@
 #include "support/pty_program.h"
 #include "support/terminal_stream.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -119,7 +120,7 @@ TEST(CharsetEndToEnd, ATitleTypedInLatin1IsSavedAsTypedAndACharacterCodePage437L
   std::vector<std::string> latin1 = latin1Locale(locales.path);
   ASSERT_FALSE(latin1.empty()) << "no " << kLatin1 << " locale, and localedef made none";
   LocaleRun run(latin1, TerminalStream::Charset::Latin1);
-  ASSERT_TRUE(run.waitFor("Version 3.3")) << run.terminal.screen();
+  ASSERT_TRUE(testing::waitForMenu(run)) << run.terminal.screen();
   run.kasso->send("n");
   ASSERT_TRUE(run.waitFor("Geben Sie die Nummer")) << run.terminal.screen();
   run.kasso->send("1\r");
@@ -128,7 +129,7 @@ TEST(CharsetEndToEnd, ATitleTypedInLatin1IsSavedAsTypedAndACharacterCodePage437L
   run.kasso->send("Gr\xfc\xdf\xf8");
   ASSERT_TRUE(run.waitForBells(1)) << run.terminal.screen();
   run.kasso->send("e aus K\xf6ln\r99\r1:39\r");
-  ASSERT_TRUE(run.waitFor("Version 3.3")) << run.terminal.screen();
+  ASSERT_TRUE(testing::waitForMenu(run)) << run.terminal.screen();
   run.end("q");
   EXPECT_EQ(run.terminal.bells(), 1);
   EXPECT_TRUE(run.terminal.violations().empty()) << run.terminal.firstViolations();

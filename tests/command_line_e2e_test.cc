@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/pseudo_terminal.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -106,7 +107,7 @@ TEST(CommandLineEndToEnd, PrintGivesWhatTheFirstRunOfDSendsToThePrinter) {
   options.directory = directory.path;
   options.environment = {"KASSO_PRINTER=" + printer.path()};
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   const std::string sent = printer.read(printout.size());
   EXPECT_EQ(sent.size(), printout.size());

@@ -8,6 +8,7 @@
 
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -29,8 +30,8 @@ TEST(ConcurrentEndToEnd, TwoMenusAndAnAddKeepEveryFilmAndSayWhatWasMerged) {
   };
   TmuxSession first(menu("first"));
   TmuxSession second(menu("second"));
-  ASSERT_TRUE(first.waitFor("Version 3.3"));
-  ASSERT_TRUE(second.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(first));
+  ASSERT_TRUE(testing::waitForMenu(second));
 
   EXPECT_EQ(testing::runShell("cd " + shellQuote(directory.path) + " && " +
                               shellQuote(KASSO_BINARY) + " add Zugabe 99 1:39 77 2>&1"),
@@ -44,7 +45,7 @@ TEST(ConcurrentEndToEnd, TwoMenusAndAnAddKeepEveryFilmAndSayWhatWasMerged) {
     first.sendText(field);
     first.sendKeys("Enter");
   }
-  ASSERT_TRUE(first.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(first));
   first.sendKeys("q");
   EXPECT_EQ(first.waitForExit(), 0);
   second.sendKeys("q");

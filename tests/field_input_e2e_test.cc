@@ -11,6 +11,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -25,7 +26,7 @@ const std::string kPromptAsShown = kPrompt.substr(0, kPrompt.size() - 1);  // tr
 
 TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
   TmuxSession kasso(testing::recordingTtyModes(onTheDemoCatalogue()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("n");
   ASSERT_TRUE(kasso.waitForRow(3, "    " + kPromptAsShown));
   EXPECT_EQ(kasso.cursor(), std::make_pair(3, 73));
@@ -65,7 +66,7 @@ TEST(FieldInputEndToEnd, EditingAcrossTheRowEndRedoAndCtrlC) {
 
 TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("n");
   ASSERT_TRUE(kasso.waitFor("soll:"));
   kasso.sendText("7");
@@ -78,7 +79,7 @@ TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
   kasso.sendKeys("Enter");
   kasso.sendText("1:39");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
 
   // The eighteenth film now: on the second page of the list.
   kasso.sendKeys("b");
@@ -87,7 +88,7 @@ TEST(FieldInputEndToEnd, ReplacedFilmIsListedAtItsPlaceAndSaved) {
   kasso.sendKeys("Down");
   ASSERT_TRUE(kasso.waitFor("Mondnacht"));
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
 
@@ -200,7 +201,7 @@ std::string modelScreen(const std::string& keys) {
 // what its scan code or character does on the screen model.
 TEST(FieldInputEndToEnd, EveryEditorKeyArrivesFromTheTerminal) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("n");
   std::string keys;
   for (const auto& [tmuxName, keyText] : kEditorKeys) {

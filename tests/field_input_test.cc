@@ -81,7 +81,7 @@ struct EditCase {
   unsigned long bells;
 };
 
-TEST_F(FieldTest, EditorKeys) {
+TEST_F(FieldTest, EachEditingKeyGivesItsTextCursorAndBells) {
   const EditCase cases[] = {
       {"a b c <Enter>", "abc", "> abc....", 6, 0},
       {"a b c <C-m>", "abc", "> abc....", 6, 0},

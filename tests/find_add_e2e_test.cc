@@ -6,6 +6,7 @@
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -19,7 +20,7 @@ TEST(FindAddEndToEnd, AddedFilmsAreFoundAndListedAtTheirPlaces) {
       kasso + " add 'Abenteuer im Schnee' 88 1:28 40 && " + kasso +
       " add 'Der dritte Mann' 104 1:44 31 && " + kasso +
       " add 'Überfall am Südkap' 95 1:35 41 && " + kasso + " find MANN > found"));
-  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(session));
   EXPECT_EQ(testing::fileBytes(session.directory() + "/found"),
             "Der Fährmann                             83         1:23           4\n"
             "Der dritte Mann                          104        1:44           31\n");
@@ -46,7 +47,7 @@ TEST(FindAddEndToEnd, AddedFilmsAreFoundAndListedAtTheirPlaces) {
   EXPECT_EQ(paneRow(page, 8),
             "   Überfall am Südkap                       95         1:35           41");
   session.sendKeys("Escape");
-  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(session));
   session.sendKeys("M-x");
   EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -57,7 +58,7 @@ TEST(CollectorEndToEnd, RoomOnATapeAFilmTakenOutAndTwoCataloguesSearched) {
       "cp kasso.dat kinder.dat && " + kasso + " add 'Der Mann im Mond' 90 1:30 40 kinder.dat && " +
       kasso + " tapes --room 1:44 | head -3 > room && " + kasso +
       " remove 'Der Schatz im Moor' 2> removed && " + kasso + " find mann *.dat > found"));
-  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(session));
   // The fullest tapes that still hold 1:44 first, on tapes of 240 minutes.
   EXPECT_EQ(testing::fileBytes(session.directory() + "/room"),
             "5: 1 film, 118 minutes, 122 left\n"
@@ -80,7 +81,7 @@ TEST(CollectorEndToEnd, RoomOnATapeAFilmTakenOutAndTwoCataloguesSearched) {
             "   Die Brücke von Altenau                   118        1:58           5");
   EXPECT_EQ(page.find("Schatz"), std::string::npos) << page;
   session.sendKeys("Escape");
-  ASSERT_TRUE(session.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(session));
   session.sendKeys("M-x");
   EXPECT_EQ(session.waitForExit(), 0);
 }

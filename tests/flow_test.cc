@@ -1,13 +1,12 @@
 // Golden flow cases: every folder in tests/flows/ runs the whole program over its keys and
 // compares what it left behind (screen, exit status, printer bytes, files) with the
 // expectations stored beside the keys. tests/flows/README.md describes a case folder.
-// KASSO_UPDATE_FLOWS=1 writes the actual results as the expectations instead.
+// KASSO_UPDATE_GOLDEN=1 writes the actual results as the expectations instead.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "console/exit_status.h"
 #include "console/failure.h"
 #include "support/fakes.h"
+#include "support/golden.h"
 
 namespace kasso {
 namespace {
@@ -29,22 +29,12 @@ fs::path flowsDir() {
   return fs::path(KASSO_SOURCE_DIR) / "tests" / "flows";
 }
 
-bool updating() {
-  const char* value = std::getenv("KASSO_UPDATE_FLOWS");
-  return value != nullptr && std::string(value) == "1";
-}
-
 std::optional<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -179,30 +169,26 @@ using Lines = std::vector<std::string> (*)(const std::string&);
 
 // Compares one expectation file with the actual result, or writes it in update mode.
 void expectFile(const fs::path& path, const std::string& actual, Lines lines) {
-  if (updating()) {
-    if (readFile(path) != actual) writeFile(path, actual);
+  if (testing::updatingGolden()) {
+    testing::writeGolden(path, actual);
     return;
   }
   std::optional<std::string> expected = readFile(path);
-  ASSERT_TRUE(expected) << "missing " << path << " (KASSO_UPDATE_FLOWS=1 writes it)";
+  ASSERT_TRUE(expected) << "missing " << path << " (" << testing::kUpdateGolden << "=1 writes it)";
   if (*expected == actual) return;
   ADD_FAILURE() << fs::relative(path, flowsDir()).string() << " differs (- expected, + actual):\n"
                 << lineDiff(lines(*expected), lines(actual));
 }
 
-// The exit status is checked where the case names one; update mode names it whenever the
-// program ended.
+// How the run ended: the exit status, or "running" when the program still waits for a key
+// after the last one.
 void expectStatus(const fs::path& path, std::optional<int> status) {
-  if (!status) {
-    EXPECT_FALSE(fs::exists(path))
-        << "the program still waits for keys, yet " << path << " expects it to end";
-    return;
-  }
-  if (updating() || fs::exists(path)) expectFile(path, std::to_string(*status) + "\n", splitLines);
+  expectFile(path, (status ? std::to_string(*status) : "running") + "\n", splitLines);
 }
 
 void expectPrinter(const fs::path& path, const std::string& bytes) {
-  if (fs::exists(path) || (updating() && !bytes.empty())) expectFile(path, bytes, byteLines);
+  if (fs::exists(path) || (testing::updatingGolden() && !bytes.empty()))
+    expectFile(path, bytes, byteLines);
 }
 
 // files/<name> holds a file's bytes after the run, files/<name>.absent says it must not exist.
@@ -224,10 +210,10 @@ void expectFiles(const fs::path& dir, const testing::FakeFileSystem& fake) {
       }
     }
   }
-  if (!updating()) return;
+  if (!testing::updatingGolden()) return;
   for (const std::string& name : fake.saved)
     if (!fs::exists(dir / name) && !fs::exists(dir / (name + absent)))
-      writeFile(dir / name, fake.files.at(name));
+      testing::writeGolden(dir / name, fake.files.at(name));
 }
 
 std::vector<std::string> caseNames() {

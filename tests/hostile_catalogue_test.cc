@@ -14,6 +14,7 @@
 #include "support/painted_run.h"
 #include "support/pty_program.h"
 #include "support/terminal_stream.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -108,6 +109,9 @@ class HostileCatalogue : public ::testing::Test {
     return ::testing::AssertionFailure() << "no \"" << text << "\" on\n"
                                          << stream_.screen() << firstViolations();
   }
+  ::testing::AssertionResult waitForMenu(PtyProgram& kasso) {
+    return testing::waitForMenu([&](std::string_view text) { return waitFor(kasso, text); });
+  }
 
   std::string firstViolations() const { return stream_.firstViolations(); }
 
@@ -125,7 +129,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   options.program = KASSO_BINARY;
   PtyProgram kasso(options);
   ASSERT_TRUE(kasso.started());
-  ASSERT_TRUE(waitFor(kasso, "Version 3.3"));
+  ASSERT_TRUE(waitForMenu(kasso));
   int bells = 0;
 
   // The list: page 1, page 2 (where the last film wrecks the page), page 1 again.
@@ -142,7 +146,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   ASSERT_TRUE(waitFor(kasso, shownAs(films[0].title)));
   bells += bellsOfPage(films, 0);
   kasso.send("\r");
-  ASSERT_TRUE(waitFor(kasso, "Version 3.3"));
+  ASSERT_TRUE(waitForMenu(kasso));
 
   // Replacing film 1 shows its title; the new one is typed with the control keys a field
   // takes, Ctrl+G and Ctrl+Z (which ring), and the glyphs ä and ¢ (0x84 and 0x9B).
@@ -159,7 +163,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   const Film replacement{typedControls + toCp437("ä¢[2J Neu"), "9\x01z", "\x18", "1"};
   ASSERT_TRUE(waitFor(kasso, shownAs(replacement.title)));
   kasso.send("9\x01z\r\x18\r");
-  ASSERT_TRUE(waitFor(kasso, "Version 3.3"));
+  ASSERT_TRUE(waitForMenu(kasso));
   films.erase(found);
   films.insert(std::upper_bound(films.begin(), films.end(), replacement, titleBefore), replacement);
 
@@ -167,7 +171,7 @@ TEST_F(HostileCatalogue, ReachesTheTerminalOnlyAsGlyphs) {
   ASSERT_TRUE(waitFor(kasso, shownAs(films[0].title)));
   bells += bellsOfPage(films, 0);
   kasso.send("\r");
-  ASSERT_TRUE(waitFor(kasso, "Version 3.3"));
+  ASSERT_TRUE(waitForMenu(kasso));
 
   // The menu shows the catalogue's name: one typed with control keys, ä and ¢ in it.
   const std::string name = toCp437("\x01\x18ä¢[31m.dat");

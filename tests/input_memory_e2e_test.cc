@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,13 +28,20 @@ struct ChildRun {
 ChildRun runKasso(const std::string& directory, std::vector<std::string> words) {
   words.insert(words.begin(), KASSO_BINARY);
   std::vector<char*> argv = testing::pointersTo(words);
+  // AddressSanitizer holds freed blocks back (its quarantine) to catch late uses; what counts
+  // here is what the program itself holds, so a sanitized child keeps none back.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> environment = testing::environmentWith(
+      {"ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") +
+       ":quarantine_size_mb=0"});
+  std::vector<char*> envp = testing::pointersTo(environment);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   ChildRun run;

@@ -43,7 +43,7 @@ TEST(Keys, TextFormParsesToScanCodes) {
   EXPECT_EQ(parseKeys("n 4 2 <Enter>").size(), 4u);
 }
 
-TEST(Keys, ReportedExtendedKeys) {
+TEST(Keys, ExtendedKeysOfTheKeyboardAreReportedAndOtherScanCodesAreNot) {
   for (int code : {3,  15, 16, 45, 50, 59,  68,  71,  72,  73,  75,  77,  79,
                    80, 81, 82, 83, 84, 113, 114, 119, 120, 131, 132, 133, 140}) {
     EXPECT_TRUE(isReportedScanCode(static_cast<std::uint8_t>(code))) << code;

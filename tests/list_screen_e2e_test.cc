@@ -6,6 +6,7 @@
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -16,7 +17,7 @@ using testing::TmuxSession;
 
 TEST(ListScreenEndToEnd, PagesThroughTheDemoCatalogueAndBack) {
   TmuxSession kasso(testing::onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
 
   kasso.sendKeys("b");
   ASSERT_TRUE(kasso.waitFor("Filmtitel:"));
@@ -52,7 +53,7 @@ TEST(ListScreenEndToEnd, PagesThroughTheDemoCatalogueAndBack) {
   ASSERT_TRUE(kasso.waitFor("Abendrot über Lübeck"));
 
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
   EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),

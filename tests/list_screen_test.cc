@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
-#include "screens/main_menu.h"
 #include "support/fakes.h"
 
 namespace kasso {
@@ -291,17 +289,6 @@ TEST_F(ListScreenTest, LongFieldOnTheLastListRowMovesToRow23) {
   EXPECT_EQ(world.screen.rowText(22), placed({{4, "Film 9"}, {45, "99"}, {56, "1:9"}}));
   EXPECT_EQ(world.screen.rowText(23), placed({{1, "12345678901"}}));
   expectHeadingAndRule(world.screen);
-}
-
-TEST_F(ListScreenTest, MenuKeyBOpensTheList) {
-  world.state.catalogueFile = "kasso.dat";
-  world.keys.add("B b");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::ListScreen);
-  EXPECT_EQ(world.state.lastKey, "b");
-  fillFilms(world.table, 1);
-  world.keys.add("<Esc>");
-  EXPECT_EQ(runScreen(ScreenId::ListScreen, ctx), ScreenId::MainMenu);
-  EXPECT_EQ(world.screen.rowText(4), listRow(world.table[0]));
 }
 
 }  // namespace

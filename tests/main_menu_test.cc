@@ -85,17 +85,26 @@ TEST_F(MainMenuTest, FileNameArrowsAndLongNames) {
   EXPECT_EQ(world.screen.rowBytes(21).substr(0, 38), std::string(34, 'b') + "  <=");
 }
 
-TEST_F(MainMenuTest, OnlyLowerCaseCommandsAndAltXLeaveTheKeyLoop) {
-  world.keys.add("Q N B D E - <Up> <F1> <A-y> <Enter> q");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::QuitAndSave);
-  EXPECT_EQ(world.state.lastKey, "q");
-  world.keys.add("n");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::ReplaceFilm);
-  world.keys.add("E e");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::SwitchCatalogue);
-  world.keys.add("x <A-x>");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::AbortWithoutSave);
-  EXPECT_EQ(world.state.lastKey, std::string("\0-", 2));
+// Only a command's small letter (and Alt+X) leaves the key loop, for that command's screen.
+TEST_F(MainMenuTest, EachCommandKeyLeadsToItsScreen) {
+  struct Case {
+    const char* keys;
+    ScreenId next;
+    std::string lastKey;
+  };
+  const Case cases[] = {
+      {"Q N B D E X - <Up> <F1> <A-y> <Enter> q", ScreenId::QuitAndSave, "q"},
+      {"N n", ScreenId::ReplaceFilm, "n"},
+      {"B b", ScreenId::ListScreen, "b"},
+      {"D d", ScreenId::PrintJob, "d"},
+      {"E e", ScreenId::SwitchCatalogue, "e"},
+      {"x <A-x>", ScreenId::AbortWithoutSave, std::string("\0-", 2)},
+  };
+  for (const Case& c : cases) {
+    world.keys.add(c.keys);
+    EXPECT_EQ(MainMenu(ctx), c.next) << c.keys;
+    EXPECT_EQ(world.state.lastKey, c.lastKey) << c.keys;
+  }
 }
 
 TEST_F(MainMenuTest, ExitsLeaveTheFarewellScreen) {

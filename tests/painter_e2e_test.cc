@@ -10,6 +10,7 @@
 #include "support/pty_program.h"
 #include "support/terminal_stream.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -33,7 +34,7 @@ TEST(PainterEndToEnd, ATitleTypedIntoItsFieldCostsOneBytePerCharacter) {
       return terminal.shows(text);
     });
   };
-  ASSERT_TRUE(waitFor("Version 3.3")) << terminal.screen();
+  ASSERT_TRUE(testing::waitForMenu(waitFor)) << terminal.screen();
   kasso.send("n");
   ASSERT_TRUE(waitFor("Geben Sie die Nummer")) << terminal.screen();
   kasso.send("1\r");
@@ -65,7 +66,7 @@ TEST(PainterEndToEnd, ATitleTypedIntoItsFieldCostsOneBytePerCharacter) {
 
 TEST(PainterEndToEnd, ScreensPaintedPieceByPieceLookAsWhenPaintedWhole) {
   TmuxSession kasso(testing::onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("b");
   ASSERT_TRUE(kasso.waitFor("Abendrot über Lübeck"));
   kasso.sendKeys("Down");
@@ -77,7 +78,7 @@ TEST(PainterEndToEnd, ScreensPaintedPieceByPieceLookAsWhenPaintedWhole) {
   ASSERT_TRUE(testing::repaintsAfterShrinking(kasso, "Die Nacht der Lichter"));
 
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("n");
   ASSERT_TRUE(kasso.waitFor("Geben Sie die Nummer"));
   kasso.sendKeys("1 Enter");

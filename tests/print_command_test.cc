@@ -6,6 +6,7 @@
 #include "console/cp437.h"
 #include "support/command_ports.h"
 #include "support/files.h"
+#include "support/golden.h"
 
 namespace kasso {
 namespace {
@@ -13,6 +14,10 @@ namespace {
 std::string source(const std::string& path) {
   return testing::fileBytes(KASSO_SOURCE_DIR "/" + path);
 }
+
+// The golden printouts; each test that makes one writes it anew in update mode.
+const std::string kPrintouts = KASSO_SOURCE_DIR "/tests/data/print/";
+using testing::golden;
 
 int print(testing::FakeCommandPorts& fake, bool utf8 = false) {
   CommandArguments arguments;
@@ -24,7 +29,7 @@ TEST(PrintCommand, GivesThePrintoutOfTheFirstRun) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = source("demo/kasso.dat");
   EXPECT_EQ(print(fake), 0) << fake.err.str();
-  const std::string expected = source("tests/data/print/demo.prn");
+  const std::string expected = golden(kPrintouts + "demo.prn", fake.out.str());
   ASSERT_FALSE(expected.empty());
   EXPECT_TRUE(fake.out.str() == expected) << "the demo printout differs";
   EXPECT_EQ(fake.err.str(), "");
@@ -80,7 +85,7 @@ TEST(PrintCommand, AFilmTooWideForItsColumnIsPrintedWhole) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = std::string(41, 'T') + "!,102,1:42,7\r\n";
   EXPECT_EQ(print(fake), 0) << fake.err.str();
-  EXPECT_EQ(fake.out.str(), source("tests/data/print/title_42.prn"));
+  EXPECT_EQ(fake.out.str(), golden(kPrintouts + "title_42.prn", fake.out.str()));
 }
 
 TEST(PrintCommand, AFileThatCannotBeLoadedPrintsNothing) {

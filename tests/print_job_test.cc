@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/cp437.h"
 #include "console/failure.h"
-#include "screens/main_menu.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/golden.h"
 
 namespace kasso {
 namespace {
@@ -37,11 +35,11 @@ void oneFilm(FilmTable& table, FilmRow row) {
   table[0] = std::move(row);
 }
 
-// The printout a case must give, from tests/data/print.
-std::string expectedPrintout(const std::string& name) {
-  const std::string path = KASSO_SOURCE_DIR "/tests/data/print/" + name + ".prn";
-  EXPECT_TRUE(std::filesystem::exists(path)) << "missing " << path;
-  return testing::fileBytes(path);
+const std::string kPrintouts = KASSO_SOURCE_DIR "/tests/data/print/";
+
+// The printout a case must give, from tests/data/print (written from `actual` in update mode).
+std::string expectedPrintout(const std::string& name, const std::string& actual) {
+  return testing::golden(kPrintouts + name + ".prn", actual);
 }
 
 std::vector<std::string> printedLines(const std::string& bytes) {
@@ -131,8 +129,8 @@ TEST_P(PrintoutTest, MatchesTheExpectedPrintout) {
   testing::World world;
   c.fill(world.table);
   for (int job = 1; job <= c.jobs; ++job) EXPECT_EQ(PrintJob(world.ctx), ScreenId::MainMenu);
-  const std::string expected = expectedPrintout(c.name);
   const std::string& actual = world.printerDevice.bytes();
+  const std::string expected = expectedPrintout(c.name, actual);
   EXPECT_TRUE(actual == expected) << firstDifference(expected, actual);
 }
 
@@ -207,11 +205,11 @@ TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
   // A printer that lets the context drift to "datei" at the footer of each page.
   struct DriftingPrinter : testing::RecordingPrinter {
     ProgramState* state = nullptr;
-    std::vector<std::string> contextAtHeader;
+    std::vector<std::string> contextAtLineEnd;
     void writeByte(std::uint8_t byte) override {
       RecordingPrinter::writeByte(byte);
       if (bytes().ends_with("Seite: ")) state->failureContext = "datei";
-      if (bytes().ends_with("K A S")) contextAtHeader.push_back(state->failureContext);
+      if (bytes().ends_with("\r\n")) contextAtLineEnd.push_back(state->failureContext);
     }
   } device;
   device.state = &world.state;
@@ -219,7 +217,13 @@ TEST_F(PrintJobTest, EveryPageSetsThePrinterContext) {
   Context drifting = world.with(channel);
   fillFilms(world.table, 60);
   EXPECT_EQ(PrintJob(drifting), ScreenId::MainMenu);
-  EXPECT_EQ(device.contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));
+  // Every page begins with the line the printout begins with.
+  const std::vector<std::string> lines = printedLines(device.bytes());
+  ASSERT_EQ(lines.size(), device.contextAtLineEnd.size());
+  std::vector<std::string> contextAtHeader;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == lines[0]) contextAtHeader.push_back(device.contextAtLineEnd[i]);
+  EXPECT_EQ(contextAtHeader, (std::vector<std::string>{"drucker", "drucker", "drucker"}));
   EXPECT_EQ(world.state.failureContext, "drucker");  // the page loop's last round sets it too
 }
 
@@ -261,15 +265,6 @@ TEST_F(PrintJobTest, EveryRunIsFinishedAndAFailedFinishIsThePrintersFailure) {
   EXPECT_EQ(world.printerDevice.bytes().size(), 2 * firstRun);
   EXPECT_EQ(world.state.failureContext, "drucker");
   EXPECT_EQ(world.state.pageNumber, 2);
-}
-
-TEST_F(PrintJobTest, MenuKeyDStartsTheJob) {
-  world.keys.add("D d");
-  EXPECT_EQ(MainMenu(ctx), ScreenId::PrintJob);
-  EXPECT_EQ(world.state.lastKey, "d");
-  fillFilms(world.table, 1);
-  EXPECT_EQ(runScreen(ScreenId::PrintJob, ctx), ScreenId::MainMenu);
-  EXPECT_EQ(pageNumbers(world.printerDevice.bytes()), std::vector<std::string>{" 1 "});
 }
 
 }  // namespace

@@ -114,15 +114,14 @@ TEST_F(PrinterChannelTest, BackspaceGivesRoomBackOnTheLine) {
   EXPECT_EQ(printer.printerColumn(), 0);
 }
 
-TEST_F(PrinterChannelTest, NumberText) {
+TEST_F(PrinterChannelTest, NumberTextIsTheSignOrABlankThenTheDigitsThenABlank) {
   const std::pair<long, std::string> cases[] = {
       {0, " 0 "}, {1, " 1 "}, {9, " 9 "}, {10, " 10 "}, {1234567, " 1234567 "}, {-3, "-3 "}};
   for (const auto& [number, text] : cases) EXPECT_EQ(numberText(number), text) << number;
 }
 
-TEST_F(PrinterChannelTest, FooterLengths) {
+TEST_F(PrinterChannelTest, NumberLineFollowsTheTextOnItsLineAndEndsIt) {
   const std::string label = "                                  Seite: ";
-  ASSERT_EQ(label.size(), 41u);
   printer.setPrinterWidth(100);
   printer.printerText(label);
   printer.printerNumberLine(1);

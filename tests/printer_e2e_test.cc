@@ -1,6 +1,7 @@
 // The real binary in tmux, printing to a pseudo-terminal or to a device that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "support/files.h"
 #include "support/pseudo_terminal.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -36,6 +38,14 @@ std::string demoPrintout() {
   return fileBytes(kSource + "/tests/data/print/demo.prn");
 }
 
+// The printout's first line without its leading blanks: what a terminal shows when it gets
+// the printout.
+const std::string kPrintoutTitle = [] {
+  const std::string printout = demoPrintout();
+  const std::string line = printout.substr(0, printout.find("\r\n"));
+  return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+}();
+
 // The same in a second run: pages 3 and 4.
 std::string demoPrintoutOnPages3And4() {
   return replaced(replaced(demoPrintout(), "Seite:  1 ", "Seite:  3 "), "Seite:  2 ", "Seite:  4 ");
@@ -57,7 +67,7 @@ TEST(PrinterEndToEnd, PrintsTheDemoCatalogueByteForByteAndNumbersOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
   TmuxSession kasso(printingTo(printer.path()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   const std::string first = demoPrintout();
   ASSERT_FALSE(first.empty());
 
@@ -89,12 +99,12 @@ void expectPrinterFailureScreen(const std::string& screen) {
 
 TEST(PrinterEndToEnd, OutOfPaperShowsThePrinterFailureScreenAndEscLeadsToTheMenu) {
   TmuxSession kasso(printingTo("/dev/full"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
   expectPrinterFailureScreen(kasso.capture());
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
@@ -103,7 +113,7 @@ TEST(PrinterEndToEnd, AMissingPrinterShowsTheFailureScreenAndAKeyPrintsAgain) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
   TmuxSession kasso(printingTo("lp"));  // no such device in the working directory yet
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!"));
   expectPrinterFailureScreen(kasso.capture());
@@ -135,7 +145,7 @@ TEST(PrinterEndToEnd, ATitleLongerThanItsColumnIsPrintedWhole) {
   options.before = "printf '%s,178,2:58,12\\r\\n' " + shellQuote(title) + " > kasso.dat";
   options.environment = {"KASSO_PRINTER=" + printer.path(), "KASSO_PRINT_COMMAND="};
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   // One blank after the title; the rest of the line keeps its own widths.
   EXPECT_TRUE(prints(printer, oneFilmPrintout("  " + title + " 178        2:58           12")));
@@ -155,7 +165,7 @@ TEST(PrinterEndToEnd, APrinterThatDisappearsAndComesBackIsFoundAgain) {
   testing::PseudoTerminal first, second;
   ASSERT_TRUE(first.ok() && second.ok());
   TmuxSession kasso(printingTo("printer"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   pointPrinterAt(kasso, first.path());
   kasso.sendKeys("d");
   EXPECT_TRUE(prints(first, demoPrintout()));
@@ -179,7 +189,7 @@ TEST(PrinterEndToEnd, TheOwnTerminalIsNoPrinterByAnyName) {
   TmuxSession::Options options = printingTo("printer");
   options.before += " && tty > own-terminal";
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   std::string ownTerminal = fileBytes(kasso.directory() + "/own-terminal");
   ASSERT_FALSE(ownTerminal.empty());
   ownTerminal.pop_back();  // the line end
@@ -191,9 +201,9 @@ TEST(PrinterEndToEnd, TheOwnTerminalIsNoPrinterByAnyName) {
     ASSERT_TRUE(kasso.waitFor("Der Drucker ist nicht bereit !!!")) << name;
     const std::string screen = kasso.capture();
     expectPrinterFailureScreen(screen);
-    EXPECT_EQ(screen.find("K A S S O L I S T E"), std::string::npos) << name << "\n" << screen;
+    EXPECT_EQ(screen.find(kPrintoutTitle), std::string::npos) << name << "\n" << screen;
     kasso.sendKeys("Escape");
-    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << name;
+    ASSERT_TRUE(testing::waitForMenu(kasso)) << name;
   }
 
   pointPrinterAt(kasso, printer.path());
@@ -211,7 +221,7 @@ TEST_P(SignalWhilePrinting, EndsTheRunWithTheTerminalRestoredAndNothingSaved) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
   TmuxSession kasso(testing::recordingTtyModes(printingTo(printer.path())));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   printer.letThrough(false);  // never takes a byte
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor(kWaitMessage));
@@ -233,7 +243,7 @@ TEST(PrinterEndToEnd, ResizingWhileThePrinterWaitsRepaintsAndThePrintGoesOn) {
   testing::PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
   TmuxSession kasso(printingTo(printer.path()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   printer.letThrough(false);
   kasso.sendKeys("d");
   EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));

@@ -17,6 +17,7 @@
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -70,7 +71,7 @@ TmuxSession::Options printingThrough(const std::string& command) {
 TEST(SpoolerEndToEnd, ACommandGetsEachRunAsUtf8AndItsOutputStaysOffTheScreen) {
   TmuxSession kasso(
       printingThrough("cat >> printed; echo 'request id is q-1 (0 file(s))'; echo kaputt >&2"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   const std::string printed = kasso.directory() + "/printed";
   kasso.sendKeys("d");
   EXPECT_TRUE(fileHolds(printed, demoPages("1", "2")));
@@ -91,7 +92,7 @@ class FailingCommand : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FailingCommand, IsAPrinterThatIsNotReadyAndAKeyTriesAgain) {
   TmuxSession kasso(printingThrough(std::string("echo run >> tries; ") + GetParam()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   const std::string tries = kasso.directory() + "/tries";
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor(kNotReady));
@@ -104,7 +105,7 @@ TEST_P(FailingCommand, IsAPrinterThatIsNotReadyAndAKeyTriesAgain) {
   EXPECT_TRUE(fileHolds(tries, "run\nrun\n"));
   ASSERT_TRUE(kasso.waitFor(kNotReady));
   kasso.sendKeys("Escape");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("M-x");
   EXPECT_EQ(kasso.waitForExit(), 0);
 }
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Spooler, FailingCommand,
 
 TEST(SpoolerEndToEnd, WhileTheCommandHoldsTheRunResizesAndSignalsActAsWithADevice) {
   TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 600"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   EXPECT_TRUE(testing::repaintsAfterShrinking(kasso, kWaitMessage));
 
@@ -129,7 +130,7 @@ class HangingCommand : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HangingCommand, TheKeyEndsItAsAPrinterThatIsNotReady) {
   TmuxSession kasso(printingThrough("echo $$ > spooler; exec sleep 100000"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor(kWaitMessage));
   const std::string pidFile = kasso.directory() + "/spooler";
@@ -152,7 +153,7 @@ TEST(SpoolerEndToEnd, WhatAFailedCommandSaidLastIsNamedAfterTheScreenIsLeft) {
       "exist.' >&2; exit 1");
   options.command += " 2> errors";
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   ASSERT_TRUE(kasso.waitFor(kNotReady));
   EXPECT_EQ(kasso.capture().find("lp:"), std::string::npos);
@@ -274,7 +275,7 @@ TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
   TmuxSession::Options options = printingThrough("lp -d menu");
   options.environment.push_back(cups.server());
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   EXPECT_TRUE(fileHolds(fromMenu, demoPages("1", "2"), std::chrono::seconds(30)));
   ASSERT_TRUE(kasso.waitFor(kMenuLine));
@@ -316,7 +317,7 @@ TEST(SpoolerEndToEnd, ThroughAPdfQueueEachPageIsASheetOfItsOwn) {
   TmuxSession::Options options = testing::onTheDemoCatalogue();
   options.environment = {cups.server(), "PRINTER=pdf"};
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("d");
   ASSERT_TRUE(testing::waitUntil([&] { return fileBytes(pdf).ends_with("%%EOF\n"); },
                                  std::chrono::seconds(30)))

@@ -14,6 +14,7 @@
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
+#include "support/wait_for_menu.h"
 
 namespace kasso {
 namespace {
@@ -36,7 +37,7 @@ class Exit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
   TmuxSession kasso(recordingTtyModes(onTheDemoCatalogue()));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   std::string farewell = kasso.capture();
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
 
 TEST(TerminalEndToEnd, MenuIsDrawnInItsColoursOnBlack) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   std::vector<std::vector<PaneCell>> cells = kasso.cells();
   ASSERT_GE(cells.size(), 24u);
   EXPECT_EQ(kasso.capture().substr(0, 1), "\n");
@@ -93,7 +94,7 @@ TEST(TerminalEndToEnd, NotATerminalIsRefusedWithOneLine) {
 
 TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   std::string menu = kasso.appearance();
   kasso.resize(25, 79);
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cells"));
@@ -105,7 +106,7 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
   ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25 cel"));
   kasso.sendKeys("N");  // keys still count while the window is too small
   kasso.resize(25, 80);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   EXPECT_EQ(kasso.appearance(), menu);
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
@@ -114,7 +115,7 @@ TEST(TerminalEndToEnd, ShrinkingShowsANoticeAndGrowingRepaintsAll) {
 TEST(TerminalEndToEnd, EndingInATooSmallWindowLeavesNoNoticeBehind) {
   for (const char* key : {"q", "M-x"}) {
     TmuxSession kasso(onTheDemoCatalogue());
-    ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+    ASSERT_TRUE(testing::waitForMenu(kasso));
     kasso.resize(20, 70);
     ASSERT_TRUE(kasso.waitFor("kasso needs at least 80x25"));
     kasso.sendKeys(key);
@@ -131,14 +132,14 @@ TEST_P(Signal, HandsTheTerminalBackAndEndsWithItsStatus) {
   TmuxSession::Options options = recordingTtyModes(onTheDemoCatalogue("ulimit -c 0"));
   options.after = "printf '%s\\n' " + repeated("w", 100) + "; " + options.after;
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   EXPECT_NE(kasso.ttyModes(), fileBytes(kasso.directory() + "/before"));  // raw now
   kasso.signal(GetParam());
   EXPECT_EQ(kasso.waitForExit(), 128 + GetParam());
   EXPECT_TRUE(ttyModesRestored(kasso));
   EXPECT_TRUE(kasso.cursorShown());
   const std::string pane = kasso.capture();
-  EXPECT_NE(pane.find("Version 3.3"), std::string::npos);  // the last screen stays
+  EXPECT_NE(pane.find(testing::kMenuShown), std::string::npos);  // the last screen stays
   // The shell's line: from column 1 below the screen, wrapped at column 80, in plain colours.
   const std::size_t row = pane.find(repeated("w", 80) + "\n" + repeated("w", 20) + "\n");
   ASSERT_NE(row, std::string::npos) << pane;
@@ -167,16 +168,16 @@ INSTANTIATE_TEST_SUITE_P(Crash, Signal,
 
 TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
   TmuxSession kasso(onTheDemoCatalogue("stty -g > before"));
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   std::string menu = kasso.appearance();
   std::string raw = kasso.ttyModes();
   kasso.signal(SIGTSTP);
   const std::string before = fileBytes(kasso.directory() + "/before");
   EXPECT_TRUE(testing::waitUntil([&] { return kasso.ttyModes() == before; }));
   kasso.sendKeys("-R");  // wipes the pane: only a repaint brings the menu back
-  ASSERT_TRUE(kasso.waitForGone("Version 3.3"));
+  ASSERT_TRUE(kasso.waitForGone(testing::kMenuShown));
   kasso.signal(SIGCONT);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   EXPECT_EQ(kasso.appearance(), menu);
   EXPECT_EQ(kasso.ttyModes(), raw);
   kasso.sendKeys("q");
@@ -185,7 +186,7 @@ TEST(TerminalEndToEnd, StopRestoresTheTerminalAndContinueRepaints) {
 
 TEST(TerminalEndToEnd, QuitWritesTheDemoCatalogueBackByteIdentical) {
   TmuxSession kasso(onTheDemoCatalogue());
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("q");
   EXPECT_EQ(kasso.waitForExit(), 0);
   EXPECT_EQ(fileBytes(kasso.directory() + "/kasso.dat"),
@@ -201,7 +202,7 @@ TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitFailsAndSavesTheEditsOnceTheLimitI
   options.command = "sh -c " + testing::shellQuote("echo $$ > kasso.pid; exec " +
                                                    testing::shellQuote(KASSO_BINARY));
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   kasso.sendKeys("n");
   ASSERT_TRUE(kasso.waitFor("Geben Sie die Nummer"));
   kasso.sendText("3");
@@ -213,12 +214,13 @@ TEST(TerminalEndToEnd, QuitUnderAFileSizeLimitFailsAndSavesTheEditsOnceTheLimitI
   kasso.sendKeys("Enter");
   kasso.sendText("1:30");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   const std::string demo = fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
   for (int attempt = 0; attempt < 2; ++attempt) {
     kasso.sendKeys("q");
     ASSERT_TRUE(kasso.waitFor("Datei existiert nicht !!!"));
-    EXPECT_NE(kasso.capture().find("Version 3.3"), std::string::npos);  // written over the menu
+    EXPECT_NE(kasso.capture().find(testing::kMenuShown),
+              std::string::npos);  // written over the menu
     kasso.sendKeys("x");
     ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei"));
     kasso.sendKeys("Enter");
@@ -243,7 +245,7 @@ TEST(TerminalEndToEnd, AFileRewrittenBehindKassosBackIsKeptAndTheUserTold) {
   TmuxSession::Options options = onTheDemoCatalogue();
   options.command = testing::shellQuote(KASSO_BINARY) + " 2> err.txt";
   TmuxSession kasso(options);
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   // Another program writes its own version while kasso has the catalogue loaded.
   const std::string other = "Fremder Film,90,1:30,1\r\n";
   const std::string name = kasso.directory() + "/kasso.dat";
@@ -276,7 +278,7 @@ TEST(TerminalEndToEnd, StartUpWithoutCatalogueShowsTheFileFailureScreen) {
   EXPECT_EQ(paneRow(kasso.capture(), 3),
             repeated(" ", 10) + "Name der neuen Eingabedatei: (z.B. kasso.dat) ?");
   kasso.sendKeys("Enter");
-  ASSERT_TRUE(kasso.waitFor("Version 3.3"));
+  ASSERT_TRUE(testing::waitForMenu(kasso));
   EXPECT_EQ(paneRow(kasso.capture(), 20),
             "║              E - Eingabedatei ändern.    =>    <=                            ║");
   kasso.sendKeys("q");
@@ -295,7 +297,7 @@ TEST(TerminalEndToEnd, ADirectoryOrAFifoAsCatalogueShowsTheFileFailureScreen) {
     kasso.sendKeys("x");
     ASSERT_TRUE(kasso.waitFor("Name der neuen Eingabedatei")) << make;
     kasso.sendKeys("Enter");
-    ASSERT_TRUE(kasso.waitFor("Version 3.3")) << make;
+    ASSERT_TRUE(testing::waitForMenu(kasso)) << make;
     kasso.sendKeys("q");
     EXPECT_EQ(kasso.waitForExit(), 0) << make;
   }

@@ -43,7 +43,7 @@ struct PaneCell {
 ///     TmuxSession::Options options;             // kasso in a fresh directory...
 ///     options.before = "cp " KASSO_SOURCE_DIR "/demo/kasso.dat .";  // ...with a catalogue
 ///     TmuxSession kasso(options);
-///     ASSERT_TRUE(kasso.waitFor("Version 3.3"));  // a failure shows the pane
+///     ASSERT_TRUE(waitForMenu(kasso));          // a failure shows the pane
 ///     kasso.sendKeys("q");
 ///     EXPECT_EQ(kasso.waitForExit(), 0);
 ///
