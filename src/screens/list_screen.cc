@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/keys.h"
+#include "printout/film_columns.h"
 
 namespace kasso {
 namespace {
