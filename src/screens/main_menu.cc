@@ -26,13 +26,10 @@ void drawFrame(Screen& screen) {
   const std::string sideRow = "\xBA" + std::string(78, ' ') + "\xBA";
   screen.locate(2, 1);
   screen.setColour(7);
-  screen.printText("\xC9");
-  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
-  screen.printText("\xBB");
+  const std::string rule(78, '\xCD');
+  screen.printText("\xC9" + rule + "\xBB");
   for (int i = 0; i < 21; ++i) screen.printLine(sideRow);
-  screen.printText("\xC8");
-  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
-  screen.printText("\xBC");
+  screen.printText("\xC8" + rule + "\xBC");
 }
 
 void drawMenu(Context& ctx) {
