@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -123,18 +125,20 @@ std::optional<Loaded> loadBytes(const std::string& bytes) {
 
 // The fake file system as the program sees it, watched: each load is done once more beside
 // the program's to know whether it succeeds and how many records it reads, and each save that
-// completes is loaded back and compared with the table it was made from.
+// completes is loaded back and compared with the table it was made from. Only a save asks
+// what the last load did, so that load is done once more when a save comes, before the save
+// can change a file.
 class WatchedFiles : public kasso::FileSystem {
  public:
   WatchedFiles(FakeFileSystem& files, const FilmTable& table) : files_(files), table_(table) {}
 
   kasso::Opened<kasso::InputFile> openForReading(const std::string& name) override {
-    lastLoad_ = loadAlone(files_, name);
+    lastOpened_ = name;
     return files_.openForReading(name);
   }
 
   kasso::Opened<kasso::OutputFile> createForWriting(const std::string& name) override {
-    check(lastLoad_.has_value(), "a save while the last load failed");
+    check(lastLoad().has_value(), "a save while the last load failed");
     kasso::Opened<kasso::OutputFile> opened = files_.createForWriting(name);
     if (opened.file) opened.file = std::make_unique<Output>(std::move(opened.file), *this, name);
     return opened;
@@ -147,6 +151,7 @@ class WatchedFiles : public kasso::FileSystem {
         : file_(std::move(file)), owner_(owner), name_(std::move(name)) {}
     kasso::FileFailure write(std::string_view bytes) override { return file_->write(bytes); }
     kasso::FileFailure commit() override {
+      owner_.lastLoad();
       const kasso::FileFailure failure = file_->commit();
       if (failure == kasso::kFileOk) owner_.checkSaved(owner_.files_.files.at(name_));
       return failure;
@@ -158,19 +163,49 @@ class WatchedFiles : public kasso::FileSystem {
     std::string name_;
   };
 
+  // The records the last load read, or nothing when it failed.
+  std::optional<int> lastLoad() {
+    if (lastOpened_) lastLoad_ = recordsOfLoad(*lastOpened_);
+    lastOpened_.reset();
+    return lastLoad_;
+  }
+
+  // The records a load of the file reads now, or nothing when it fails. The faults stay as
+  // planned for the whole run, so the outcome follows from the name and the file's bytes; a
+  // file loaded again as it was is not read once more.
+  std::optional<int> recordsOfLoad(const std::string& name) {
+    const auto file = files_.files.find(name);
+    LoadKey key{
+        name, file == files_.files.end() ? std::nullopt : std::optional<std::string>(file->second)};
+    auto known = outcomes_.find(key);
+    if (known == outcomes_.end()) {
+      const std::optional<Loaded> loaded = loadAlone(files_, name);
+      known =
+          outcomes_
+              .emplace(std::move(key), loaded ? std::optional<int>(loaded->records) : std::nullopt)
+              .first;
+    }
+    return known->second;
+  }
+
   // The table holds the records of the last load (replacing a film keeps their count); the
   // save must give back every one of them as it is, the end marker and the rows after it too.
   void checkSaved(const std::string& bytes) {
     const std::optional<Loaded> back = loadBytes(bytes);
     check(back.has_value(), "a save wrote a file that does not load");
-    check(back->records == lastLoad_->records, "a save did not write back every record");
+    check(back->records == *lastLoad_, "a save did not write back every record");
     for (int row = 0; row < back->records; ++row)
       check(back->table[row] == table_[row], "a saved record does not load back as it was");
   }
 
+  // A file by its name and its bytes, nothing for a file that does not exist.
+  using LoadKey = std::pair<std::string, std::optional<std::string>>;
+
   FakeFileSystem& files_;
   const FilmTable& table_;
-  std::optional<Loaded> lastLoad_;
+  std::optional<int> lastLoad_;            ///< the records of the last load, nothing when it failed
+  std::optional<std::string> lastOpened_;  ///< a file opened since lastLoad_ was known
+  std::map<LoadKey, std::optional<int>> outcomes_;
 };
 
 // --- the printed list ---------------------------------------------------------------------
@@ -319,7 +354,12 @@ void checkReplace(const FilmTable& before, const FilmTable& after) {
   for (int row = after.filmCount(); row < FilmTable::kRows; ++row)
     check(before[row] == after[row], "a replace changed a row after the films");
   const std::vector<FilmRow> old = filmsOf(before), now = filmsOf(after);
-  const std::vector<FilmRow> gone = without(old, now), added = without(now, old);
+  // The rows both lists begin and end with cancel out, and a replace touches few.
+  const auto [oldEnd, nowEnd] = std::mismatch(old.rbegin(), old.rend(), now.rbegin(), now.rend());
+  const auto [oldBegin, nowBegin] =
+      std::mismatch(old.begin(), oldEnd.base(), now.begin(), nowEnd.base());
+  const std::vector<FilmRow> gone = without({oldBegin, oldEnd.base()}, {nowBegin, nowEnd.base()});
+  const std::vector<FilmRow> added = without({nowBegin, nowEnd.base()}, {oldBegin, oldEnd.base()});
   check(gone.size() == added.size() && gone.size() <= 1, "a replace changed more than one film");
   if (!gone.empty())
     check(gone[0].number == added[0].number, "a replaced film did not keep its number");

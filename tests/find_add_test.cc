@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "commands/add.h"
-#include "commands/film_columns.h"
 #include "commands/find.h"
 #include "console/cp437.h"
+#include "printout/film_columns.h"
 #include "support/command_ports.h"
 #include "support/fakes.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/film_columns.h"
 #include "console/cp437.h"
+#include "printout/film_columns.h"
 #include "support/command_ports.h"
 #include "support/fakes.h"
 

@@ -150,6 +150,47 @@ TEST(Screen, ControlCodesActInsteadOfBeingWritten) {
   }
 }
 
+TEST(Screen, PrintTextWritesEachCharacterAsWriteCharDoes) {
+  std::string everyByte;
+  for (int code = 0; code < 256; ++code) everyByte += static_cast<char>(code);
+  struct Case {
+    int row, column;
+    std::string text;
+  };
+  // From column 1 or within the rest of the row, so the fit rule moves nothing.
+  const Case cases[] = {
+      {23, 1, everyByte},
+      {24, 1, std::string(200, 'x')},
+      {24, 1, "ab\tc\x1C\x1D" + std::string(70, 'd') + "\x1C\x1C\x1E\x1F\re\nf\x07g"},
+      {12, 1,
+       "a\x0B"
+       "b\x0C" +
+           std::string(85, 'c') +
+           "\x1D"
+           "d"},
+      {25, 70, "0123456789"},
+      {25, 75,
+       "\x1D\x1D\x08"
+       "ab"},
+  };
+  for (const Case& c : cases) {
+    Screen printed, written;
+    for (Screen* screen : {&printed, &written}) {
+      screen->setColour(18);
+      screen->locate(c.row, c.column);
+    }
+    printed.printText(c.text);
+    for (char code : c.text) written.writeChar(static_cast<std::uint8_t>(code));
+    for (int row = 1; row <= Screen::kRows; ++row)
+      for (int column = 1; column <= Screen::kColumns; ++column)
+        ASSERT_EQ(printed.cell(row, column), written.cell(row, column))
+            << c.row << "," << c.column << " at " << row << "," << column;
+    EXPECT_EQ(printed.cursorRow(), written.cursorRow()) << c.row << "," << c.column;
+    EXPECT_EQ(printed.cursorColumn(), written.cursorColumn()) << c.row << "," << c.column;
+    EXPECT_EQ(printed.bellCount(), written.bellCount());
+  }
+}
+
 TEST(Screen, DisplayableControlCodesAreWrittenAsGlyphs) {
   Screen screen;
   screen.locate(1, 1);

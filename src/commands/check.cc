@@ -2,7 +2,7 @@
 
 #include "catalogue/check.h"
 #include "console/message.h"
-#include "screens/print_job.h"
+#include "printout/printed_list.h"
 
 namespace kasso {
 

@@ -1,9 +1,9 @@
 #include "commands/find.h"
 
 #include "catalogue/title_match.h"
-#include "commands/film_columns.h"
 #include "console/cp437.h"
 #include "console/message.h"
+#include "printout/film_columns.h"
 
 namespace kasso {
 namespace {

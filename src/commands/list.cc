@@ -1,6 +1,6 @@
 #include "commands/list.h"
 
-#include "commands/film_columns.h"
+#include "printout/film_columns.h"
 
 namespace kasso {
 

@@ -2,15 +2,12 @@
 
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_save.h"
 #include "console/cp437.h"
 #include "console/failure.h"
-#include "console/keyboard.h"
 #include "console/message.h"
 #include "console/printer_channel.h"
-#include "console/screen.h"
-#include "screens/context.h"
-#include "screens/main_menu.h"
-#include "screens/print_job.h"
+#include "printout/printed_list.h"
 
 namespace kasso {
 namespace {
@@ -38,13 +35,6 @@ class StreamPrinter : public PrinterDevice {
   bool utf8_;
 };
 
-// The print job reads no keys.
-class NoKeys : public KeySource {
- public:
-  std::optional<KeyEvent> nextKey() override { return std::nullopt; }
-  void waitForInput() override {}
-};
-
 }  // namespace
 
 int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
@@ -60,26 +50,23 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   }
   FilmTable table;
   ProgramState state;
-  Screen screen;
-  NoKeys keys;
-  Keyboard keyboard(keys);
   CatalogueChannel catalogue(ports.files);
-  TrapState trap;
+  // The catalogue loaded as the menu program's start-up loads it, then its first print run.
+  resetAll(table, state);
+  try {
+    loadLocked(catalogue, *name, table, state);
+  } catch (const Failure& failure) {
+    reportLoadFailure(given, *name, failure, catalogue, ports);
+    return exit_status::kRefused;
+  }
   StreamPrinter device(ports.out, arguments.has("--utf8"));
   PrinterChannel printer(device);
-  Context ctx{table, state, screen, keyboard, catalogue, trap, printer, *name};
-  // Start-up as the menu program runs it, then the first print run.
   try {
-    StartUp(ctx);
-    PrintJob(ctx);
+    printList(printer, table, state.pageNumber);
   } catch (const Failure& failure) {
-    if (state.failureContext == "datei") {
-      reportLoadFailure(given, *name, failure, catalogue, ports);
-    } else {
-      finishOutput(ports);
-      ports.err << "kasso: " << escaped(given) << ": "
-                << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
-    }
+    finishOutput(ports);
+    ports.err << "kasso: " << escaped(given) << ": "
+              << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
     return exit_status::kRefused;
   }
   closeCatalogue(catalogue);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "catalogue/film_order.h"
-#include "commands/film_columns.h"
 #include "console/cp437.h"
 #include "console/message.h"
+#include "printout/film_columns.h"
 
 namespace kasso {
 namespace {

@@ -1,9 +1,23 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/failure.h"
 
 namespace kasso {
+namespace {
+
+// The characters writeChar acts on instead of putting them in a cell.
+constexpr std::uint32_t kActions = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 13 |
+                                   1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
+
+bool isAction(char text) {
+  const auto code = static_cast<unsigned char>(text);
+  return code < 32 && (kActions >> code & 1u) != 0;
+}
+
+}  // namespace
 
 Screen::Screen() {
   blankRows(1, kRows);
@@ -14,7 +28,10 @@ std::uint8_t Screen::attribute() const {
 }
 
 void Screen::blankRows(int first, int last) {
-  for (int row = first; row <= last; ++row) cells_[row - 1].fill(Cell{' ', attribute()});
+  // One row is filled, the others are copies of it.
+  std::array<Cell, kColumns>& blank = cells_[first - 1];
+  blank.fill(Cell{' ', attribute()});
+  for (int row = first + 1; row <= last; ++row) cells_[row - 1] = blank;
 }
 
 void Screen::clearScreen() {
@@ -39,12 +56,33 @@ void Screen::setColour(int foreground) {
 void Screen::printText(std::string_view text) {
   // Fit rule: a text that does not fit the rest of the row starts on the next one.
   if (static_cast<int>(text.size()) > kColumns - (column_ - 1) && column_ != 1) lineEnd();
-  for (char code : text) writeChar(static_cast<std::uint8_t>(code));
+  while (!text.empty()) {
+    const auto action = std::find_if(text.begin(), text.end(), isAction);
+    putRun(text.substr(0, static_cast<std::size_t>(action - text.begin())));
+    if (action == text.end()) return;
+    writeChar(static_cast<std::uint8_t>(*action));
+    text.remove_prefix(static_cast<std::size_t>(action - text.begin()) + 1);
+  }
 }
 
 void Screen::printLine(std::string_view text) {
   printText(text);
   lineEnd();
+}
+
+void Screen::putRun(std::string_view codes) {
+  const std::uint8_t cellAttribute = attribute();
+  while (!codes.empty()) {
+    if (column_ > kColumns) lineEnd();
+    // As put places them one by one: the rest of the row, then a line end before the next.
+    const std::size_t count =
+        std::min(codes.size(), static_cast<std::size_t>(kColumns + 1 - column_));
+    Cell* cell = &cells_[row_ - 1][column_ - 1];
+    for (std::size_t i = 0; i < count; ++i)
+      cell[i] = Cell{static_cast<std::uint8_t>(codes[i]), cellAttribute};
+    column_ += static_cast<int>(count);
+    codes.remove_prefix(count);
+  }
 }
 
 void Screen::put(std::uint8_t code) {

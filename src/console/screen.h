@@ -62,6 +62,8 @@ class Screen {
 
  private:
   void put(std::uint8_t code);
+  /// Puts characters that writeChar would put, each as put does.
+  void putRun(std::string_view codes);
   void scrollViewport();
   void blankRows(int first, int last);
   std::uint8_t attribute() const;

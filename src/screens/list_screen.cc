@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/keys.h"
+#include "printout/film_columns.h"
 
 namespace kasso {
 namespace {

@@ -23,17 +23,24 @@ constexpr std::array<std::string_view, 5> kBanner = {
     "█  █ █  █ ███  ███   ██       ████ ███ ███    █   ████",
 };
 
+// The banner in code page 437, converted once for every drawing of the menu.
+const std::array<std::string, 5>& bannerLines() {
+  static const std::array<std::string, 5> lines = [] {
+    std::array<std::string, 5> converted;
+    for (std::size_t row = 0; row < kBanner.size(); ++row) converted[row] = toCp437(kBanner[row]);
+    return converted;
+  }();
+  return lines;
+}
+
 void drawFrame(Screen& screen) {
   const std::string sideRow = "\xBA" + std::string(78, ' ') + "\xBA";
   screen.locate(2, 1);
   screen.setColour(7);
-  screen.printText("\xC9");
-  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
-  screen.printText("\xBB");
+  const std::string rule(78, '\xCD');
+  screen.printText("\xC9" + rule + "\xBB");
   for (int i = 0; i < 21; ++i) screen.printLine(sideRow);
-  screen.printText("\xC8");
-  for (int i = 0; i < 78; ++i) screen.printText("\xCD");
-  screen.printText("\xBC");
+  screen.printText("\xC8" + rule + "\xBC");
 }
 
 void drawMenu(Context& ctx) {
@@ -43,7 +50,7 @@ void drawMenu(Context& ctx) {
   screen.setColour(2);
   for (int row = 5; row <= 9; ++row) {
     screen.locate(row, 10);
-    screen.printLine(toCp437(kBanner[static_cast<std::size_t>(row - 5)]));
+    screen.printLine(bannerLines()[static_cast<std::size_t>(row - 5)]);
   }
   screen.locate(11, 10);
   screen.setColour(14);

@@ -1,74 +1,11 @@
 #include "screens/print_job.h"
 
-#include <array>
-#include <string>
-#include <string_view>
-
 #include "console/cp437.h"
-#include "console/printer_channel.h"
+#include "printout/printed_list.h"
 #include "screens/rule.h"
 
 namespace kasso {
 namespace {
-
-constexpr std::array<std::string_view, 7> kHeader = {
-    "                             K A S S O L I S T E                      Ver 3.3",
-    "                                                                             ",
-    "                               Ulvenar  Torbek                               ",
-    "",
-    "  Filmtitel:                              Minuten:    Echtzeit:     Nummer:",
-    "=============================================================================",
-    "",
-};
-constexpr std::string_view kFooter = "                                  Seite: ";
-constexpr int kSlotsPerPage = 25;
-
-// Rows from the first end marker on are not films, and the table ends at row 199.
-bool atEnd(const FilmTable& table, int row) {
-  return row >= FilmTable::kRows || table[row].isEndMarker();
-}
-
-// The blanks that fill a field's column. A field longer than its column is printed whole with
-// one blank after it; the rest of the line moves right and the channel's fit and wrap rules
-// take care of the long line.
-std::string padding(int width, const std::string& field) {
-  const int count = width - static_cast<int>(field.size());
-  return std::string(count < 0 ? 1 : static_cast<std::size_t>(count), ' ');
-}
-
-void printFilmLine(PrinterChannel& printer, const FilmRow& film) {
-  printer.printerText("  ");
-  printer.printerText(film.title);
-  printer.printerText(padding(kTitleWidth, film.title));
-  printer.printerText(film.minutes);
-  printer.printerText(padding(kMinutesWidth, film.minutes));
-  printer.printerText(film.realTime);
-  printer.printerText(padding(kRealTimeWidth, film.realTime));
-  printer.printerLine(film.number);
-}
-
-// The header, 25 slots (filler slots once the films have run out) and the footer.
-// Returns the row the next page starts at.
-int printPage(PrinterChannel& printer, const FilmTable& table, ProgramState& state, int nextRow) {
-  for (std::string_view line : kHeader) printer.printerLine(line);
-  for (int slot = 0; slot < kSlotsPerPage; ++slot) {
-    // Each slot is two lines: the film's (or an empty filler) and an empty one.
-    if (atEnd(table, nextRow)) {
-      printer.printerLine("");
-    } else {
-      printFilmLine(printer, table[nextRow]);
-      ++nextRow;
-    }
-    printer.printerLine("");
-  }
-  state.pageNumber += 1;
-  printer.printerLine("");
-  printer.printerLine("");
-  printer.printerText(kFooter);
-  printer.printerNumberLine(static_cast<long>(state.pageNumber));
-  printer.pageEnd();
-  return nextRow;
-}
 
 void showWaitMessage(Screen& screen) {
   screen.setColour(7);
@@ -77,27 +14,14 @@ void showWaitMessage(Screen& screen) {
   drawRule(screen, 5, 9, 63);
 }
 
-// One print run of the films, without the screen: the width set to 100, the pages numbered on
-// from `state.pageNumber`, the run finished at the end. Sends nothing and changes no state for
-// an empty table.
-void printList(PrinterChannel& printer, const FilmTable& table, ProgramState& state) {
-  printer.setPrinterWidth(kPrintedLineWidth);
-  if (atEnd(table, 0)) return;
-  for (int nextRow = 0;;) {
-    // Set at every page: any failure from here on is the printer's.
-    state.failureContext = "drucker";
-    if (atEnd(table, nextRow)) break;
-    nextRow = printPage(printer, table, state, nextRow);
-  }
-  printer.finishRun();
-}
-
 }  // namespace
 
 ScreenId PrintJob(Context& ctx) {
   ctx.screen.clearScreen();
-  if (!atEnd(ctx.table, 0)) showWaitMessage(ctx.screen);
-  printList(ctx.printer, ctx.table, ctx.state);
+  if (!nothingToPrint(ctx.table)) showWaitMessage(ctx.screen);
+  // Set at every page: any failure from here on is the printer's.
+  printList(ctx.printer, ctx.table, ctx.state.pageNumber,
+            [&state = ctx.state] { state.failureContext = state_text::kPrinter; });
   return ScreenId::MainMenu;
 }
 
