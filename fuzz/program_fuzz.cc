@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -210,17 +211,26 @@ class WatchedFiles : public kasso::FileSystem {
 
 // --- the printed list ---------------------------------------------------------------------
 
-// Written out here, not taken from the print job, so that the check does not take the
-// program's word for its own layout.
-constexpr std::string_view kHeader[] = {
-    "                             K A S S O L I S T E                      Ver 3.3",
-    "                                                                             ",
-    "                               Ulvenar  Torbek                               ",
-    "",
-    "  Filmtitel:                              Minuten:    Echtzeit:     Nummer:",
-    "=============================================================================",
-    "",
-};
+// Taken from the golden printout of the demo catalogue (its first seven lines), not from the
+// print job, so that the check does not take the program's word for its own layout; the
+// tests' update switch writes that file anew when the header changes.
+const std::vector<std::string>& header() {
+  static const std::vector<std::string> lines = [] {
+    std::ifstream golden(KASSO_SOURCE_DIR "/tests/data/print/demo.prn", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(golden), {}};
+    std::vector<std::string> header;
+    for (std::size_t at = 0, end;
+         header.size() < 7 && (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+      header.push_back(bytes.substr(at, end - at));
+    if (header.size() < 7) {
+      std::fprintf(stderr, "program_fuzz: no printout header in tests/data/print/demo.prn\n");
+      std::abort();
+    }
+    return header;
+  }();
+  return lines;
+}
+
 constexpr std::string_view kFooter = "                                  Seite: ";
 constexpr int kSlotsPerPage = 25;
 
@@ -280,7 +290,7 @@ bool takeFilmLine(Printout& out, const FilmRow& film) {
 // line after a film line may be doubled when the film line filled the printer's width.
 bool takePage(Printout& out, const FilmTable& table, int& row, int films, long page,
               bool brokenLine) {
-  for (std::string_view line : kHeader) {
+  for (std::string_view line : header()) {
     if (brokenLine) {
       out.take("\r\n");  // a line a failed job left unfinished
       if (!out.take(line) || !out.take("\r\n")) return false;
