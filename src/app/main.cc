@@ -66,6 +66,12 @@ void tellChangedSaves(const std::vector<ChangedSave>& saves) {
   }
 }
 
+// The printer screen cannot say why a print command failed; the command can.
+void tellWhatPrintCommandSaid(const std::string& said) {
+  if (said.empty()) return;
+  std::cerr << "kasso: " << formatted(_("the print command said: %s"), {escaped(said)}) << "\n";
+}
+
 }  // namespace
 }  // namespace kasso
 
@@ -86,12 +92,7 @@ int main(int argc, char** argv) {
               return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
             });
         kasso::tellChangedSaves(changedSaves);
-        // The printer screen cannot say why a print command failed; the command can.
-        if (!printSaid.empty())
-          std::cerr << "kasso: "
-                    << kasso::formatted(kasso::_("the print command said: %s"),
-                                        {kasso::escaped(printSaid)})
-                    << "\n";
+        kasso::tellWhatPrintCommandSaid(printSaid);
         return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });
