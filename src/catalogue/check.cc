@@ -248,12 +248,11 @@ class Checker {
       const std::size_t after = bytes_.size() - data_.size() - 1;
       noteMisreading(
           data_.size(),
-          formatted(_n("a Ctrl-Z ends the file for the reader here: the %s byte after it is "
-                       "never read",
-                       "a Ctrl-Z ends the file for the reader here: the %s bytes after it are "
-                       "never read",
-                       after),
-                    {std::to_string(after)}));
+          counted("a Ctrl-Z ends the file for the reader here: the %s byte after it is never "
+                  "read",
+                  "a Ctrl-Z ends the file for the reader here: the %s bytes after it are never "
+                  "read",
+                  after));
     }
   }
 
@@ -314,14 +313,11 @@ class Checker {
     }
     if (fields != 4)
       noteMisreading(
-          start, formatted(_n("the line has %s field, not 4: the reader fills each record with "
-                              "the next fields it finds, so the fields after them move into "
-                              "other records",
-                              "the line has %s fields, not 4: the reader fills each record with "
-                              "the next fields it finds, so the fields after them move into "
-                              "other records",
-                              fields),
-                           {std::to_string(fields)}));
+          start, counted("the line has %s field, not 4: the reader fills each record with the "
+                         "next fields it finds, so the fields after them move into other records",
+                         "the line has %s fields, not 4: the reader fills each record with the "
+                         "next fields it finds, so the fields after them move into other records",
+                         fields));
   }
 
   // The field an LF alone runs on can be long: its text is only made for a finding kept.
@@ -349,12 +345,11 @@ class Checker {
         ended = true;
         const std::size_t after = recordCount_ - i - 1;
         if (after > 0)
-          note(start, formatted(_n("the title \"zz\" ends the list here: %s record after it is "
-                                   "not listed or printed",
-                                   "the title \"zz\" ends the list here: %s records after it "
-                                   "are not listed or printed",
-                                   after),
-                                {std::to_string(after)}));
+          note(start, counted("the title \"zz\" ends the list here: %s record after it is not "
+                              "listed or printed",
+                              "the title \"zz\" ends the list here: %s records after it are "
+                              "not listed or printed",
+                              after));
         continue;
       }
       ++films_;

@@ -20,11 +20,9 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
               << formatted(_("only the first %s problems are shown"),
                            {std::to_string(check.findings.size())})
               << "\n";
-  const std::string films =
-      formatted(_n("%s film", "%s films", check.films), {std::to_string(check.films)});
+  const std::string films = counted("%s film", "%s films", check.films);
   const std::string problems =
-      count == 0 ? _("no problems")
-                 : formatted(_n("%s problem", "%s problems", count), {std::to_string(count)});
+      count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
   ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
   const int status = finishOutput(ports);
   return count == 0 ? status : exit_status::kRefused;

@@ -193,30 +193,18 @@ int changeCatalogue(std::string_view given, const std::string& name, CommandPort
 
 namespace {
 
-// The pattern (of _n, for the count) with the count in it.
-std::string counted(const std::string& pattern, int count) {
-  return formatted(pattern, {std::to_string(count)});
-}
-
-unsigned long forms(int count) {
-  return static_cast<unsigned long>(count);
-}
-
 // "1 film added elsewhere kept, your 2 replacements applied"
 std::string mergeText(const SaveOutcome& outcome) {
   std::vector<std::string> parts;
-  if (const int added = outcome.addedElsewhere; added > 0)
-    parts.push_back(counted(
-        _n("%s film added elsewhere kept", "%s films added elsewhere kept", forms(added)), added));
-  if (const int removed = outcome.removedElsewhere; removed > 0)
-    parts.push_back(counted(_n("%s film removed elsewhere left out",
-                               "%s films removed elsewhere left out", forms(removed)),
-                            removed));
-  const int applied = outcome.applied;
-  parts.push_back(applied > 0 ? counted(_n("your %s replacement applied",
-                                           "your %s replacements applied", forms(applied)),
-                                        applied)
-                              : _("you replaced no film, so it is left as it is"));
+  if (outcome.addedElsewhere > 0)
+    parts.push_back(counted("%s film added elsewhere kept", "%s films added elsewhere kept",
+                            outcome.addedElsewhere));
+  if (outcome.removedElsewhere > 0)
+    parts.push_back(counted("%s film removed elsewhere left out",
+                            "%s films removed elsewhere left out", outcome.removedElsewhere));
+  parts.push_back(outcome.applied > 0 ? counted("your %s replacement applied",
+                                                "your %s replacements applied", outcome.applied)
+                                      : _("you replaced no film, so it is left as it is"));
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
   return text;

@@ -75,12 +75,12 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kRefused;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "
-              << formatted(_n("%s real time written as a time of day taken back as h:mm "
-                              "(--keep-times keeps them)",
-                              "%s real times written as a time of day taken back as h:mm "
-                              "(--keep-times keeps them)",
-                              static_cast<unsigned long>(times)),
-                           {std::to_string(times)})
+              << counted(
+                     "%s real time written as a time of day taken back as h:mm "
+                     "(--keep-times keeps them)",
+                     "%s real times written as a time of day taken back as h:mm "
+                     "(--keep-times keeps them)",
+                     times)
               << "\n";
   }
   return exit_status::kDone;

@@ -92,4 +92,8 @@ std::string _n(const char* one, const char* many, unsigned long count) {
   return dngettext(kMessageDomain, one, many, count);
 }
 
+std::string counted(const char* one, const char* many, unsigned long count) {
+  return formatted(_n(one, many, count), {std::to_string(count)});
+}
+
 }  // namespace kasso

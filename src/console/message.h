@@ -29,6 +29,10 @@ std::string _(const char* message);
 /// The form of a message for `count` of something: `one` or `many` in English.
 std::string _n(const char* one, const char* many, unsigned long count);
 
+/// The form of a message for `count` with the count in place of its `%s`: "3 films" of
+/// counted("%s film", "%s films", 3).
+std::string counted(const char* one, const char* many, unsigned long count);
+
 /// Marks a message in a table for translation; it is translated where it is used.
 constexpr const char* N_(const char* message) {
   return message;
