@@ -5,8 +5,8 @@
 
 #include "screens/main_menu.h"
 #include "support/fakes.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_painter.h"
+#include "vt/key_decoder.h"
+#include "vt/screen_painter.h"
 
 namespace kasso {
 namespace {

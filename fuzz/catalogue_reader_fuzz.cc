@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/failure.h"
 #include "catalogue/catalogue_file.h"
-#include "console/failure.h"
 #include "support/fake_file_system.h"
 
 namespace {

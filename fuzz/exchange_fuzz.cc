@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/cp437.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/check.h"
 #include "catalogue/csv.h"
-#include "console/cp437.h"
 #include "support/fake_file_system.h"
 
 namespace {

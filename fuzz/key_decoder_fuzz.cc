@@ -11,8 +11,8 @@
 
 #include "console/keys.h"
 #include "platform/terminal/locale_charset.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_charset.h"
+#include "vt/key_decoder.h"
+#include "vt/terminal_charset.h"
 
 namespace {
 

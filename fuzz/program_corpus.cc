@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/keys.h"
 #include "program_input.h"
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   }
   const fs::path flows = argv[1], corpus = argv[2];
   fs::create_directories(corpus);
-  for (const fs::directory_entry& entry : fs::directory_iterator(flows)) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(flows)) {
     const fs::path dir = entry.path();
     if (!entry.is_directory() || !fs::exists(dir / "keys")) continue;
     kasso::fuzzing::ProgramInput input;
@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
       input.faults[1] = {FaultKind::Refused, 0, kasso::failure::kFileNotFound};
     }
     input.keys = kasso::parseKeys(scriptText(readFile(dir / "keys")));
-    std::ofstream(corpus / dir.filename(), std::ios::binary) << kasso::fuzzing::encodeInput(input);
+    std::ofstream(corpus / (dir.parent_path().filename().string() + "_" + dir.filename().string()),
+                  std::ios::binary)
+        << kasso::fuzzing::encodeInput(input);
   }
   return 0;
 }

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "base/failure.h"
 #include "catalogue/catalogue_file.h"
-#include "console/failure.h"
 #include "console/printer_channel.h"
 #include "program_input.h"
 #include "screens/failure_trap.h"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/command_suggestion.h"
+#include "base/message.h"
 #include "commands/add.h"
 #include "commands/check.h"
 #include "commands/export.h"
@@ -14,7 +15,6 @@
 #include "commands/print.h"
 #include "commands/remove.h"
 #include "commands/tapes.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

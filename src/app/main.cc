@@ -6,11 +6,11 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
-#include "console/cp437.h"
 #include "console/keyboard.h"
-#include "console/message.h"
 #include "console/printer_channel.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"

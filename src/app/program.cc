@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include "console/exit_status.h"
-#include "console/failure.h"
+#include "base/exit_status.h"
+#include "base/failure.h"
 #include "screens/failure_trap.h"
 #include "screens/list_screen.h"
 #include "screens/main_menu.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kasso {
 void CatalogueChannel::openForReading(const std::string& name) {

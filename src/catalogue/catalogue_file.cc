@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kasso {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
-#include "console/failure.h"
 
 namespace kasso {
 

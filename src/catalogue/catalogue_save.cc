@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/failure.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/film_order.h"
-#include "console/failure.h"
 
 namespace kasso {
 namespace {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "base/cp437.h"
+#include "base/failure.h"
+#include "base/message.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_file.h"
-#include "console/cp437.h"
-#include "console/failure.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

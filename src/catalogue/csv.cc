@@ -5,10 +5,10 @@
 #include <optional>
 #include <span>
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/charset.h"
-#include "console/cp437.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

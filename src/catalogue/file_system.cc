@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kasso {
 namespace {

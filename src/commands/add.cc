@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/csv.h"
 #include "catalogue/film_order.h"
-#include "console/cp437.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

@@ -1,7 +1,7 @@
 #include "commands/check.h"
 
+#include "base/message.h"
 #include "catalogue/check.h"
-#include "console/message.h"
 #include "printout/printed_list.h"
 
 namespace kasso {

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/cp437.h"
+#include "base/failure.h"
+#include "base/message.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/charset.h"
 #include "catalogue/check.h"
 #include "catalogue/csv.h"
-#include "console/cp437.h"
-#include "console/failure.h"
-#include "console/message.h"
 
 namespace kasso {
 

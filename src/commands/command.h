@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
+#include "base/failure.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
-#include "console/exit_status.h"
-#include "console/failure.h"
 
 namespace kasso {
 

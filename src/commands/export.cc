@@ -1,9 +1,9 @@
 #include "commands/export.h"
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/charset.h"
 #include "catalogue/csv.h"
-#include "console/cp437.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

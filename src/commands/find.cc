@@ -1,8 +1,8 @@
 #include "commands/find.h"
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/title_match.h"
-#include "console/cp437.h"
-#include "console/message.h"
 #include "printout/film_columns.h"
 
 namespace kasso {

@@ -4,9 +4,9 @@
 #include <array>
 #include <span>
 
+#include "base/message.h"
 #include "catalogue/charset.h"
 #include "catalogue/csv.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

@@ -1,11 +1,11 @@
 #include "commands/print.h"
 
+#include "base/cp437.h"
+#include "base/failure.h"
+#include "base/message.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_save.h"
-#include "console/cp437.h"
-#include "console/failure.h"
-#include "console/message.h"
 #include "console/printer_channel.h"
 #include "printout/printed_list.h"
 

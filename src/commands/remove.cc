@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/film_order.h"
-#include "console/cp437.h"
-#include "console/message.h"
 #include "printout/film_columns.h"
 
 namespace kasso {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/cp437.h"
+#include "base/message.h"
 #include "catalogue/recordings.h"
-#include "console/cp437.h"
-#include "console/message.h"
 
 namespace kasso {
 namespace {

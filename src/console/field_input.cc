@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/line_editor.h"
 
 namespace kasso {

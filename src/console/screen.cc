@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/failure.h"
+#include "base/cp437.h"
+#include "base/failure.h"
 
 namespace kasso {
 namespace {

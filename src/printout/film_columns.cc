@@ -1,6 +1,6 @@
 #include "printout/film_columns.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace kasso {
 namespace {

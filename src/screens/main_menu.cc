@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_save.h"
-#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "screens/failure_trap.h"

@@ -1,6 +1,6 @@
 #include "screens/print_job.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "printout/printed_list.h"
 #include "screens/rule.h"
 

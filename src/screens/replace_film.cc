@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "base/cp437.h"
 #include "catalogue/film_order.h"
-#include "console/cp437.h"
 #include "console/field_input.h"
 #include "screens/rule.h"
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes a catalogue of N films (default 200) to stdout, sorted by title:
-#   tests/flows/make_films.sh 200 > tests/flows/<case>/kasso.dat
+#   tests/flows/make_films.sh 200 > tests/flows/<group>/<case>/kasso.dat
 n=${1:-200}
 i=1
 while [ "$i" -le "$n" ]; do

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_file.h"
-#include "console/failure.h"
 #include "support/fake_file_system.h"
 
 namespace kasso::testing {

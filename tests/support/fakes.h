@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
-#include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/printer_channel.h"

@@ -12,7 +12,7 @@
 #include "support/demo_like_catalogue.h"
 #include "support/fakes.h"
 #include "support/terminal_stream.h"
-#include "terminal/screen_painter.h"
+#include "vt/screen_painter.h"
 
 namespace kasso::testing {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "console/printer_channel.h"
 
 namespace kasso::testing {

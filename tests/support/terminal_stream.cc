@@ -4,7 +4,7 @@
 #include <array>
 #include <regex>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace kasso::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kasso {
 namespace {

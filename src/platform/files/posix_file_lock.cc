@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/files/posix_file_errors.h"
 
 namespace kasso {

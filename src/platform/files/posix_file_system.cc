@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/failure.h"
+#include "base/cp437.h"
+#include "base/failure.h"
 #include "platform/files/posix_file_errors.h"
 #include "platform/files/posix_file_lock.h"
 #include "platform/files/posix_place.h"

@@ -8,7 +8,7 @@
 #include <climits>
 #include <deque>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/files/posix_file_errors.h"
 
 namespace kasso {

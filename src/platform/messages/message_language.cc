@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "console/message.h"
+#include "base/message.h"
 
 namespace kasso {
 

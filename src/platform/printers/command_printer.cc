@@ -14,8 +14,8 @@
 #include <ctime>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/failure.h"
+#include "base/cp437.h"
+#include "base/failure.h"
 
 extern char** environ;
 

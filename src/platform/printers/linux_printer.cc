@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 
 namespace kasso {
 namespace {

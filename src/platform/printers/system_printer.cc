@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/failure.h"
+#include "base/failure.h"
 #include "platform/printers/linux_printer.h"
 
 namespace kasso {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/exit_status.h"
-#include "console/message.h"
+#include "base/cp437.h"
+#include "base/exit_status.h"
+#include "base/message.h"
 
 namespace kasso {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "console/keys.h"
 #include "platform/terminal/terminal.h"
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace kasso {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "platform/terminal/terminfo_entry.h"
 
 namespace kasso {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/terminal_charset.h"
+#include "vt/terminal_charset.h"
 
 namespace kasso {
 

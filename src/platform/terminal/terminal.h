@@ -17,9 +17,9 @@
 #include "platform/terminal/crash_handler.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_modes.h"
-#include "terminal/key_decoder.h"
-#include "terminal/screen_painter.h"
-#include "terminal/terminal_charset.h"
+#include "vt/key_decoder.h"
+#include "vt/screen_painter.h"
+#include "vt/terminal_charset.h"
 
 namespace kasso {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace kasso {
 

@@ -7,10 +7,10 @@
 #include <exception>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/exit_status.h"
-#include "console/failure.h"
-#include "console/message.h"
+#include "base/cp437.h"
+#include "base/exit_status.h"
+#include "base/failure.h"
+#include "base/message.h"
 #include "platform/terminal/locale_charset.h"
 
 namespace kasso {
