@@ -29,16 +29,16 @@ constexpr const char* kCopyright =
 
 // One line per command; a new command is one more line here and its unit in src/commands/.
 // clang-format off
-constexpr std::array kCommands = {
-    CommandEntry{"export", "[FILE]", 0, 1, {{{"--encoding", "NAME"}, {"--raw"}}}, N_("the catalogue as CSV"), runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}}, N_("a catalogue from a CSV file"), runImport},
+const std::array kCommands = {
+    CommandEntry{"export", "[FILE]", 0, 1, {{"--encoding", "NAME"}, {"--raw"}}, N_("the catalogue as CSV"), runExport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
-    CommandEntry{"print", "[FILE]", 0, 1, {{{"--utf8"}}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
+    CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
-    CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{{"--number", "N", true}}}, N_("films by title or by number"), runFind},
-    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{{"--force"}}}, N_("a new film at its place by title"), runAdd},
-    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{{"--force"}, {"--number", "N"}}}, N_("a film taken out of the catalogue"), runRemove},
-    CommandEntry{"tapes", "[FILE]", 0, 1, {{{"--length", "MINUTES"}, {"--room", "TIME"}}}, N_("the minutes on each recording"), runTapes},
+    CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
+    CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
+    CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
 };
 // clang-format on
 
@@ -52,7 +52,7 @@ const CommandEntry* findCommand(std::string_view name) {
 std::string synopsis(const CommandEntry& entry) {
   std::string text(entry.name);
   for (const CommandOption& option : entry.options) {
-    if (option.name.empty() || option.insteadOfOperand) continue;  // the latter in the operands
+    if (option.insteadOfOperand) continue;  // in the operands
     text += " [" + std::string(option.name);
     if (!option.value.empty()) text += " " + std::string(option.value);
     text += "]";
@@ -237,8 +237,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> words) {
   return keys ? keysAlone(std::move(parsed)) : withOperandCount(std::move(parsed));
 }
 
-int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
-                   const MenuProgram& menu, const KeysProgram& keys) {
+ExitStatus runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
+                          const MenuProgram& menu, const KeysProgram& keys) {
   const ParsedCommandLine parsed = parseCommandLine(words);
   switch (parsed.action) {
     case ParsedCommandLine::Action::UsageError:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 namespace kasso {
 
 /// A command's unit: from its parsed arguments and the ports to an exit status.
-using CommandFunction = int (*)(const CommandArguments&, CommandPorts&);
+using CommandFunction = ExitStatus (*)(const CommandArguments&, CommandPorts&);
 
 /// A long option of a command: a flag such as "--force", or one that takes a value, given as
 /// "--length 90" or "--length=90".
@@ -31,8 +31,8 @@ struct CommandEntry {
   std::string_view operands;  ///< as the help shows them, e.g. "CSV [FILE]"
   std::size_t minOperands;
   std::size_t maxOperands;
-  std::array<CommandOption, 3> options;  ///< long options it takes; entries without name unused
-  const char* summary;                   ///< marked with N_(), translated where the help shows it
+  std::initializer_list<CommandOption> options;  ///< the long options it takes
+  const char* summary;  ///< marked with N_(), translated where the help shows it
   CommandFunction run;
 
   /// The option of that name, or nullptr when the command takes none.
@@ -54,13 +54,13 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> words);
 
 /// The menu program on a catalogue file (a code page 437 name); returns the exit status.
-using MenuProgram = std::function<int(const std::string& catalogueFile)>;
+using MenuProgram = std::function<ExitStatus(const std::string& catalogueFile)>;
 
 /// The key diagnostic on the terminal (--keys); returns the exit status.
-using KeysProgram = std::function<int()>;
+using KeysProgram = std::function<ExitStatus()>;
 
 /// Parses the words, then runs what they ask for and returns the exit status.
-int runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
-                   const MenuProgram& menu, const KeysProgram& keys = {});
+ExitStatus runCommandLine(std::span<const std::string_view> words, CommandPorts& ports,
+                          const MenuProgram& menu, const KeysProgram& keys = {});
 
 }  // namespace kasso

@@ -24,8 +24,8 @@ namespace {
 // The one place where the objects of a run are built and wired into the Context. The saves
 // that found their file changed are handed out however the run ends; what a print command that
 // failed said goes to `printSaid`. Both are told once the screen is left.
-int runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
-             std::vector<ChangedSave>& changedSaves, std::string& printSaid) {
+ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
+                    std::vector<ChangedSave>& changedSaves, std::string& printSaid) {
   FilmTable table;
   ProgramState state;
   struct HandOut {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
       [](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
         std::string printSaid;
-        const int status =
+        const kasso::ExitStatus status =
             kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
               return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
             });

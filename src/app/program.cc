@@ -55,7 +55,7 @@ ScreenId runScreen(ScreenId id, Context& ctx) {
   return ScreenId::MainMenu;
 }
 
-int runProgram(Context& ctx) {
+ExitStatus runProgram(Context& ctx) {
   try {
     for (ScreenId next = ScreenId::StartUp; next != ScreenId::End;) next = runGuarded(next, ctx);
   } catch (const Failure& failure) {

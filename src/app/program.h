@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/exit_status.h"
 #include "base/failure.h"
 #include "screens/context.h"
 #include "screens/screen_id.h"
@@ -9,7 +10,7 @@ namespace kasso {
 /// Runs the screens from start-up to the end of the program and returns the exit status.
 /// BreakSignal passes through to the caller; so does an unhandled failure, once its line is on
 /// the screen.
-int runProgram(Context& ctx);
+ExitStatus runProgram(Context& ctx);
 
 /// Runs one screen and returns the next.
 ScreenId runScreen(ScreenId id, Context& ctx);

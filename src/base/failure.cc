@@ -11,12 +11,12 @@ namespace {
 // A failure number with its two texts: the German message of the screens, and the English
 // text of the commands' messages (translated where it is used).
 struct FailureTexts {
-  int number;
+  failure::Number number;
   std::string_view message;
   const char* description;
 };
 
-constexpr std::array<FailureTexts, 17> kFailures = {{
+constexpr auto kFailures = std::to_array<FailureTexts>({
     {failure::kIllegalCall, "Unzulässiger Funktionsaufruf",
      N_("a text too long for its printed column")},
     {failure::kDeviceTimeout, "Laufzeitfehler am Gerät", N_("the printer is not ready")},
@@ -38,7 +38,7 @@ constexpr std::array<FailureTexts, 17> kFailures = {{
     {failure::kMediaError, "Datenträgerfehler", N_("media error")},
     {failure::kPathFileAccess, "Pfad-/Datei-Zugriffsfehler", N_("access denied")},
     {failure::kPathNotFound, "Pfad nicht gefunden", N_("no such directory")},
-}};
+});
 
 const FailureTexts* textsOf(int number) {
   for (const FailureTexts& texts : kFailures) {

@@ -26,23 +26,25 @@ struct Failure {
 
 /// The failure numbers that the services raise.
 namespace failure {
-inline constexpr int kIllegalCall = 5;     ///< a value outside its range
-inline constexpr int kDeviceTimeout = 24;  ///< the printer is not ready
-inline constexpr int kDeviceFault = 25;    ///< a write fault
-inline constexpr int kOutOfPaper = 27;
-inline constexpr int kBadFileName = 52;  ///< an empty file name
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;  ///< any other device error
-inline constexpr int kDiskFull = 61;
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kIllegalFileName = 64;
-inline constexpr int kTooManyFiles = 67;  ///< a file that cannot be created
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;  ///< a lock, sharing or write-protection refusal
-inline constexpr int kDiskNotReady = 71;
-inline constexpr int kMediaError = 72;
-inline constexpr int kPathFileAccess = 75;  ///< access to the file denied
-inline constexpr int kPathNotFound = 76;
+enum Number : int {
+  kIllegalCall = 5,     ///< a value outside its range
+  kDeviceTimeout = 24,  ///< the printer is not ready
+  kDeviceFault = 25,    ///< a write fault
+  kOutOfPaper = 27,
+  kBadFileName = 52,  ///< an empty file name
+  kFileNotFound = 53,
+  kDeviceIoError = 57,  ///< any other device error
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kIllegalFileName = 64,
+  kTooManyFiles = 67,  ///< a file that cannot be created
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,  ///< a lock, sharing or write-protection refusal
+  kDiskNotReady = 71,
+  kMediaError = 72,
+  kPathFileAccess = 75,  ///< access to the file denied
+  kPathNotFound = 76,
+};
 }  // namespace failure
 
 /// The English text of a failure number, marked for translation but not translated; nullptr

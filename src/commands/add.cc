@@ -37,15 +37,15 @@ void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
 
 }  // namespace
 
-int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runAdd(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 4, ports.err);
   if (!name) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
-  if (!film) return exit_status::kRefused;
+  if (!film) return exit_status::kFailed;
   FilmTable added;
   int row = 0;
   const std::string prefix = "kasso add: " + escaped(given) + ": ";
-  const int status = changeCatalogue(
+  const ExitStatus status = changeCatalogue(
       given, *name, ports,
       [&](FilmTable& table, int records) {
         if (records >= FilmTable::kRows) {
@@ -53,7 +53,7 @@ int runAdd(const CommandArguments& arguments, CommandPorts& ports) {
                     << formatted(_("the catalogue is full (%s films)"),
                                  {std::to_string(FilmTable::kRows)})
                     << "\n";
-          return exit_status::kRefused;
+          return exit_status::kFailed;
         }
         row = insertByTitle(table, std::move(*film));
         added = table;

@@ -6,11 +6,11 @@
 
 namespace kasso {
 
-int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<std::string> bytes = readWholeFile(given, *name, ports);
-  if (!bytes) return exit_status::kRefused;
+  if (!bytes) return exit_status::kFailed;
   const CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
   reportLineProblems(given, check.findings, ports.err);
@@ -24,8 +24,8 @@ int runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string problems =
       count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
   ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
-  const int status = finishOutput(ports);
-  return count == 0 ? status : exit_status::kRefused;
+  const ExitStatus status = finishOutput(ports);
+  return count == 0 ? status : exit_status::kFailed;
 }
 
 }  // namespace kasso

@@ -6,6 +6,6 @@ namespace kasso {
 
 /// kasso check [FILE]: what the program's reader makes of the file, one problem a line as
 /// FILE:LINE: message on stderr, and a summary line on stdout.
-int runCheck(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

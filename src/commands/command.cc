@@ -176,19 +176,20 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
   return std::nullopt;
 }
 
-int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
-                    const TableChange& change, bool force, bool missingIsEmpty) {
+ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+                           const TableChange& change, bool force, bool missingIsEmpty) {
   const std::optional<Locked> locked = lockForCommand(given, name, ports);
-  if (!locked) return exit_status::kRefused;
+  if (!locked) return exit_status::kFailed;
   FilmTable table;
   const std::optional<int> records =
       loadForChange(given, name, table, ports, force, missingIsEmpty);
-  if (!records) return exit_status::kRefused;
+  if (!records) return exit_status::kFailed;
   // What was read; the change is no replacement that a save could make once more.
   CatalogueEdits edits{catalogueRecords(table), std::nullopt};
-  if (const int status = change(table, *records); status != exit_status::kDone) return status;
+  if (const ExitStatus status = change(table, *records); status != exit_status::kDone)
+    return status;
   return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
-                                                          : exit_status::kRefused;
+                                                          : exit_status::kFailed;
 }
 
 namespace {
@@ -247,14 +248,15 @@ void reportLineProblems(std::string_view given, const std::vector<LineProblem>& 
     err << escaped(given) << ":" << problem.line << ": " << problem.message << "\n";
 }
 
-int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
-                    const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPorts&),
+                           std::string_view name, const CommandArguments& arguments,
+                           CommandPorts& ports) {
   try {
     return run(arguments, ports);
   } catch (const std::bad_alloc&) {
     ports.out.flush();
     ports.err << "kasso " << name << ": " << _("out of memory") << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
 }
 
@@ -266,11 +268,11 @@ bool charsetKnown(std::string_view charset, std::ostream& err) {
   return false;
 }
 
-int finishOutput(CommandPorts& ports) {
+ExitStatus finishOutput(CommandPorts& ports) {
   ports.out.flush();
   if (ports.out) return exit_status::kDone;
   ports.err << "kasso: " << _("cannot write to standard output") << "\n";
-  return exit_status::kRefused;
+  return exit_status::kFailed;
 }
 
 std::string failureText(int number) {

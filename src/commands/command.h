@@ -101,15 +101,15 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
 
 /// What a command does to a catalogue's table, given the records loaded: an exit status, the
 /// table being saved only for exit_status::kDone.
-using TableChange = std::function<int(FilmTable& table, int records)>;
+using TableChange = std::function<ExitStatus(FilmTable& table, int records)>;
 
 /// Changes the catalogue `name` under its lock, held from before the load through the save so
 /// that no other kasso changes the file in between: loads it with loadForChange (with
 /// missingIsEmpty, a missing file as a catalogue without films), lets change change the table
 /// and saves it. Every command
 /// that changes a catalogue goes through here. Returns the exit status.
-int changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
-                    const TableChange& change, bool force, bool missingIsEmpty = true);
+ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+                           const TableChange& change, bool force, bool missingIsEmpty = true);
 
 /// What a save that found its file changed kept and did: "kasso.dat had changed since it was
 /// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
@@ -131,9 +131,10 @@ void reportLoadFailure(std::string_view given, const std::string& name, const Fa
                        const CatalogueChannel& channel, CommandPorts& ports);
 
 /// Runs the command `name`; one that runs out of memory says so on err and ends with
-/// exit_status::kRefused instead of aborting.
-int runWithinMemory(int (*run)(const CommandArguments&, CommandPorts&), std::string_view name,
-                    const CommandArguments& arguments, CommandPorts& ports);
+/// exit_status::kFailed instead of aborting.
+ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPorts&),
+                           std::string_view name, const CommandArguments& arguments,
+                           CommandPorts& ports);
 
 /// Says each problem on err as `FILE:LINE: message`, FILE being `given`.
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
@@ -142,9 +143,9 @@ void reportLineProblems(std::string_view given, const std::vector<LineProblem>& 
 /// Whether iconv converts the character set; says on err that it does not.
 bool charsetKnown(std::string_view charset, std::ostream& err);
 
-/// Flushes the output; exit_status::kDone, or exit_status::kRefused after saying on err that it
+/// Flushes the output; exit_status::kDone, or exit_status::kFailed after saying on err that it
 /// failed.
-int finishOutput(CommandPorts& ports);
+ExitStatus finishOutput(CommandPorts& ports);
 
 /// The English text of a failure number of the file system and the reader.
 std::string failureText(int number);

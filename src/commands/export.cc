@@ -17,14 +17,14 @@ std::string firstCharacter(std::string_view utf8) {
 
 }  // namespace
 
-int runExport(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string charset = arguments.value("--encoding").value_or("UTF-8");
   if (!charsetKnown(charset, ports.err)) return exit_status::kUsage;
   FilmTable table;
   const std::optional<int> records = loadForCommand(given, *name, table, ports);
-  if (!records) return exit_status::kRefused;
+  if (!records) return exit_status::kFailed;
   // All of it is converted before a byte goes out: a film the character set cannot hold
   // refuses the export.
   std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
@@ -41,7 +41,7 @@ int runExport(const CommandArguments& arguments, CommandPorts& ports) {
                           escaped(charset),
                           firstCharacter(std::string_view(field).substr(*converted.failedAt))})
                   << "\n";
-        return exit_status::kRefused;
+        return exit_status::kFailed;
       }
       field = std::move(converted.text);
     }

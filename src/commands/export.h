@@ -5,6 +5,6 @@
 namespace kasso {
 
 /// kasso export [FILE]: every record of the catalogue as a CSV line in UTF-8, after a header.
-int runExport(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

@@ -34,7 +34,7 @@ std::optional<bool> searchFile(const std::string& given, const Search& search,
 
 }  // namespace
 
-int runFind(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runFind(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> number = arguments.value("--number");
   const std::string wanted = number ? *number : arguments.operands.at(0);
   std::vector<std::string> files(arguments.operands.begin() + (number ? 0 : 1),
@@ -46,7 +46,7 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
               << formatted(_("%s, so no title or number holds '%s'"),
                            {cp437Lack(wanted, *text.missing), escaped(wanted)})
               << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   const Search search{number.has_value(), text.bytes};
   bool found = false, anyRead = false;
@@ -56,9 +56,9 @@ int runFind(const CommandArguments& arguments, CommandPorts& ports) {
     anyRead = anyRead || result.has_value();
     found = found || result.value_or(false);
   }
-  if (!anyRead) return exit_status::kTrouble;
-  if (finishOutput(ports) != exit_status::kDone) return exit_status::kTrouble;
-  return found ? exit_status::kDone : exit_status::kRefused;
+  if (!anyRead) return exit_status::kUsage;
+  if (finishOutput(ports) != exit_status::kDone) return exit_status::kUsage;
+  return found ? exit_status::kDone : exit_status::kFailed;
 }
 
 }  // namespace kasso

@@ -8,6 +8,6 @@ namespace kasso {
 /// (ignoring case) or whose number is N, in file order, as aligned columns; with more than one
 /// file, each line begins with its file's name. Exit 0 when a film is found, 1 when none is,
 /// 2 when no file could be read.
-int runFind(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runFind(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

@@ -49,7 +49,7 @@ std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::st
 
 }  // namespace
 
-int runImport(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string csvGiven = arguments.operands.at(0);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
@@ -58,21 +58,21 @@ int runImport(const CommandArguments& arguments, CommandPorts& ports) {
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
   std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
-  if (!csv) return exit_status::kRefused;
+  if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
   reportLineProblems(csvGiven, imported.problems, ports.err);
-  if (!imported.problems.empty()) return exit_status::kRefused;
+  if (!imported.problems.empty()) return exit_status::kFailed;
   const std::optional<Locked> locked = lockForCommand(given, *name, ports);
-  if (!locked) return exit_status::kRefused;
+  if (!locked) return exit_status::kFailed;
   if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
       !problem.empty()) {
     ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   // Nothing of the file is known: a file that is there is kept as a backup.
   FilmTable table = tableOf(imported.films);
   CatalogueEdits edits{std::nullopt, std::nullopt};
-  if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kRefused;
+  if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kFailed;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "
               << counted(

@@ -6,6 +6,6 @@ namespace kasso {
 
 /// kasso import [--force] CSV [FILE]: a catalogue made from the films of a CSV file, sorted by
 /// title. Nothing is written when the CSV is refused, nor over an existing FILE without --force.
-int runImport(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

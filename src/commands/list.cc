@@ -4,11 +4,11 @@
 
 namespace kasso {
 
-int runList(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
   const int films = table.filmCount();
   for (int row = 0; row < films; ++row) ports.out << filmColumns(table[row]);
   return finishOutput(ports);

@@ -5,6 +5,6 @@
 namespace kasso {
 
 /// kasso list [FILE]: every film in the list's order as the list screen's columns, in UTF-8.
-int runList(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

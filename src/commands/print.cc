@@ -37,7 +37,7 @@ class StreamPrinter : public PrinterDevice {
 
 }  // namespace
 
-int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   // Printer bytes, the control bytes of titles among them, would drive the terminal.
@@ -57,7 +57,7 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     loadLocked(catalogue, *name, table, state);
   } catch (const Failure& failure) {
     reportLoadFailure(given, *name, failure, catalogue, ports);
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   StreamPrinter device(ports.out, arguments.has("--utf8"));
   PrinterChannel printer(device);
@@ -67,7 +67,7 @@ int runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     finishOutput(ports);
     ports.err << "kasso: " << escaped(given) << ": "
               << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   closeCatalogue(catalogue);
   return finishOutput(ports);

@@ -40,20 +40,20 @@ bool allAlike(const FilmTable& table, const std::vector<int>& rows) {
 }
 
 // Says why no film is taken out, and lists the films that the title names, one a line.
-int refuse(std::ostream& err, const std::string& why, const FilmTable& table,
-           const std::vector<int>& rows) {
+ExitStatus refuse(std::ostream& err, const std::string& why, const FilmTable& table,
+                  const std::vector<int>& rows) {
   err << why << "\n";
   for (int row : rows) {
     std::string columns = filmColumns(table[row]);
     columns.pop_back();  // its line end
     err << "  " << escaped(columns) << "\n";
   }
-  return exit_status::kRefused;
+  return exit_status::kFailed;
 }
 
 }  // namespace
 
-int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string& title = arguments.operands.at(0);
   const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
   if (!name) return exit_status::kUsage;
@@ -61,7 +61,7 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const Cp437Text wanted = utf8ToCp437(title);
   if (wanted.bytes == kEndMarker) {
     ports.err << prefix << _("\"zz\" marks the end of the list and is no film") << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   const std::optional<std::string> number = arguments.value("--number");
   const std::string named =
@@ -69,7 +69,7 @@ int runRemove(const CommandArguments& arguments, CommandPorts& ports) {
              : formatted("\"%s\"", {escaped(title)});
 
   std::optional<FilmRow> removed;
-  const int status = changeCatalogue(
+  const ExitStatus status = changeCatalogue(
       given, *name, ports,
       [&](FilmTable& table, int) {
         const std::vector<int> titled =

@@ -56,7 +56,7 @@ void reportUnknown(const std::string& given, const FilmTable& table,
 
 }  // namespace
 
-int runTapes(const CommandArguments& arguments, CommandPorts& ports) {
+ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
   std::optional<std::string> lengthText = arguments.value("--length");
@@ -70,7 +70,7 @@ int runTapes(const CommandArguments& arguments, CommandPorts& ports) {
   const auto room = timeGiven(arguments.value("--room"), "--room", ports.err);
   if (!length || !room) return exit_status::kUsage;
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kRefused;
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
 
   std::vector<Recording> all = recordings(table);
   reportUnknown(given, table, all, ports.err);
@@ -84,12 +84,12 @@ int runTapes(const CommandArguments& arguments, CommandPorts& ports) {
                      [](const Recording& a, const Recording& b) { return a.minutes > b.minutes; });
   }
   for (const Recording& recording : all) ports.out << recordingLine(recording, tape);
-  const int status = finishOutput(ports);
+  const ExitStatus status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
   if (*room && all.empty()) {
     ports.err << "kasso tapes: " << escaped(given) << ": "
               << formatted(_("no recording has %s minutes left"), {std::to_string(**room)}) << "\n";
-    return exit_status::kRefused;
+    return exit_status::kFailed;
   }
   return exit_status::kDone;
 }

@@ -11,6 +11,6 @@ inline constexpr int kDefaultTapeLength = 240;
 /// order of the numbers, with its films and the minutes they take (and with a length, the
 /// minutes left); with --room only the recordings with that much left, the best fit first.
 /// Exit 1 when --room finds none.
-int runTapes(const CommandArguments& arguments, CommandPorts& ports);
+ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

@@ -151,7 +151,9 @@ TEST(CommandLine, AnOptionWithAValueTakesTheNextWordOrWhatFollowsTheEqualsSign) 
 TEST(CommandLine, HelpNamesEveryCommandAndGoesToStdout) {
   testing::FakeCommandPorts fake;
   const std::vector<std::string_view> words = {"--help"};
-  EXPECT_EQ(runCommandLine(words, fake.ports, [](const std::string&) { return 99; }), 0);
+  EXPECT_EQ(runCommandLine(words, fake.ports,
+                           [](const std::string&) { return static_cast<ExitStatus>(99); }),
+            0);
   for (const CommandEntry& entry : commandTable())
     EXPECT_NE(fake.out.str().find("\n  " + std::string(entry.name) + " "), std::string::npos)
         << entry.name;
@@ -184,7 +186,10 @@ TEST(CommandLine, HelpAndVersionFailWhenStdoutFails) {
     testing::FakeCommandPorts fake;
     fake.out.setstate(std::ios::badbit);
     const std::vector<std::string_view> words = {word};
-    EXPECT_EQ(runCommandLine(words, fake.ports, [](const std::string&) { return 99; }), 1) << word;
+    EXPECT_EQ(runCommandLine(words, fake.ports,
+                             [](const std::string&) { return static_cast<ExitStatus>(99); }),
+              1)
+        << word;
     EXPECT_EQ(fake.err.str(), "kasso: cannot write to standard output\n") << word;
   }
 }
@@ -201,7 +206,7 @@ Outcome run(std::vector<std::string_view> words, const std::vector<std::string>&
   Outcome outcome{};
   outcome.status = runCommandLine(words, fake.ports, [&](const std::string& file) {
     outcome.menuFile = file;
-    return 7;
+    return static_cast<ExitStatus>(7);
   });
   outcome.out = fake.out.str();
   outcome.err = fake.err.str();

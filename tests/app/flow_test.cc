@@ -115,7 +115,7 @@ std::optional<int> runCase(const fs::path& dir, testing::World& world) {
   } catch (const BreakSignal&) {
     return exit_status::kBreak;
   } catch (const Failure&) {
-    return exit_status::kUnhandledFailure;
+    return exit_status::kFailed;
   }
 }
 

@@ -134,7 +134,8 @@ TEST_P(EveryMessage, ShowsTheTextAsEscapesOnLinesOfTheirOwn) {
     for (const auto& [name, bytes] : c.files)
       fake.files.files[withSample(name, sample.text)] = withSample(bytes, sample.text);
     const std::vector<std::string_view> views(words.begin(), words.end());
-    runCommandLine(views, fake.ports, [](const std::string&) { return 0; });
+    runCommandLine(views, fake.ports,
+                   [](const std::string&) { return static_cast<ExitStatus>(0); });
     const std::string err = fake.err.str();
     EXPECT_TRUE(showsOnly(err));
     EXPECT_TRUE(showsOnly(fake.out.str()));

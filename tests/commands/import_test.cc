@@ -94,7 +94,7 @@ TEST(Import, ReadsNoFileLargerThanACatalogueCanBe) {
   }
 }
 
-int allocationFails(const CommandArguments&, CommandPorts& ports) {
+ExitStatus allocationFails(const CommandArguments&, CommandPorts& ports) {
   ports.out << "half";
   throw std::bad_alloc();
 }

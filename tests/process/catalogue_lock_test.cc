@@ -40,7 +40,7 @@ const std::string kOld = "Alt,1,1,1\r\n";
 
 struct Change {
   const char* what;
-  int (*run)(const CommandArguments&, CommandPorts&);
+  ExitStatus (*run)(const CommandArguments&, CommandPorts&);
   CommandArguments arguments;
 };
 

@@ -185,7 +185,7 @@ TEST(TerminalSession, AnUnhandledFailureIsReportedOnStderrAfterTheScreenIsLeft) 
   Ended ended =
       runOnTerminal(showingThen([] { raiseFailure(57, Operation::Keyboard, "nextKey"); }));
   ASSERT_TRUE(WIFEXITED(ended.status));
-  EXPECT_EQ(WEXITSTATUS(ended.status), exit_status::kUnhandledFailure);
+  EXPECT_EQ(WEXITSTATUS(ended.status), exit_status::kFailed);
   EXPECT_TRUE(sameModes(ended.after, ended.before));
   const std::size_t report =
       ended.output.find("kasso: unhandled failure 57 (Geräte-E/A-Fehler) in nextKey\r\n");

@@ -92,7 +92,7 @@ std::string describeReading(const KeyReading& reading) {
   return padded(names, kNameWidth) + padded(codes, kCodeWidth) + hexBytes(reading.bytes);
 }
 
-int showKeys(Screen& screen, Terminal& terminal) {
+ExitStatus showKeys(Screen& screen, Terminal& terminal) {
   const bool copyToStderr = isatty(STDERR_FILENO) == 0;
   screen.setColour(7);
   screen.clearScreen();

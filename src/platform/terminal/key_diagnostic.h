@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "console/keys.h"
 #include "platform/terminal/terminal.h"
 #include "vt/key_decoder.h"
@@ -46,6 +47,6 @@ std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool 
 
 /// `kasso --keys`: shows each key as kasso reads it until Esc is pressed twice in a row; the
 /// lines also go to standard error when it is no terminal, for a report.
-int showKeys(Screen& screen, Terminal& terminal);
+ExitStatus showKeys(Screen& screen, Terminal& terminal);
 
 }  // namespace kasso

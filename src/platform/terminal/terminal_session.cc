@@ -55,15 +55,15 @@ void reportFailure(const Failure& failure) {
 // The normal end and an unhandled failure leave the cursor where the screen has it (below the
 // farewell line, or below the failure's line); after a break or a signal the shell's lines come
 // below the screen.
-int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& program) {
+ExitStatus runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& program) {
   try {
-    int status = program(screen, terminal);
+    const ExitStatus status = program(screen, terminal);
     terminal.leave(Terminal::Exit::AtCursor);
     return status;
   } catch (const Failure& failure) {
     terminal.leave(Terminal::Exit::AtCursor);
     reportFailure(failure);
-    return exit_status::kUnhandledFailure;
+    return exit_status::kFailed;
   } catch (const BreakSignal&) {
     terminal.leave(Terminal::Exit::BelowScreen);
     return exit_status::kBreak;
@@ -73,20 +73,20 @@ int runEntered(Terminal& terminal, Screen& screen, const TerminalProgram& progra
   } catch (const std::exception& error) {
     terminal.leave(Terminal::Exit::BelowScreen);
     complain(std::string("unexpected error: ") + error.what());
-    return exit_status::kUnhandledFailure;
+    return exit_status::kFailed;
   }
 }
 
 }  // namespace
 
-int runInTerminal(const TerminalProgram& program) {
-  if (!terminalUsable()) return exit_status::kNoTerminal;
+ExitStatus runInTerminal(const TerminalProgram& program) {
+  if (!terminalUsable()) return exit_status::kUsage;
   Screen screen;
   const char* term = std::getenv("TERM");
   Terminal terminal(kInput, kOutput, screen, readTerminalKeys(term), readTerminalCharset(term));
   if (!terminal.enter()) {
     complain(_("cannot read the terminal's modes"));
-    return exit_status::kNoTerminal;
+    return exit_status::kUsage;
   }
   return runEntered(terminal, screen, program);
 }
