@@ -48,7 +48,7 @@ _kasso_read_synopsis() {
 # Sets _kasso_commands to the names the help lists and, for the named command, reads its
 # line; without a command, the menu's own options and its catalogue.
 _kasso_read_help() {
-  local program=$1 command=$2 line found=
+  local program=$1 command=$2 line found= name=
   _kasso_commands=()
   _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_instead=() _kasso_operands=(FILE)
   local help
@@ -59,7 +59,11 @@ _kasso_read_help() {
       commands=1
     elif ((commands)) && [[ $line =~ ^\ \ ([a-z][a-z-]*)(\ |$) ]]; then
       _kasso_commands+=("${BASH_REMATCH[1]}")
-      [[ ${BASH_REMATCH[1]} == "$command" ]] && found=$line
+      name=${BASH_REMATCH[1]}
+      [[ $name == "$command" ]] && found=$line
+    elif ((commands)) && [[ -n $name && $line == "  ${name//?/ } "[![:space:]]* ]]; then
+      # a synopsis too wide for one line goes on under the command's first word
+      [[ $name == "$command" ]] && found+=" ${line#"  ${name//?/ } "}"
     elif ((commands)) && [[ -z $line ]]; then
       commands=0
     fi

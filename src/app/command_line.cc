@@ -7,6 +7,7 @@
 #include "app/command_suggestion.h"
 #include "base/message.h"
 #include "commands/add.h"
+#include "commands/change.h"
 #include "commands/check.h"
 #include "commands/export.h"
 #include "commands/find.h"
@@ -38,6 +39,7 @@ const std::array kCommands = {
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"change", "TITLE [FILE]", 1, 2, {{"--number", "N"}, {"--title", "T"}, {"--minutes", "M"}, {"--time", "H:MM"}, {"--tape", "N"}, {"--force"}}, N_("a film's fields changed"), runChange},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
 };
 // clang-format on
@@ -132,6 +134,22 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   return "";
 }
 
+// A synopsis too wide for a line of the help, broken before a word and continued under the
+// command's first word after its name (column `indent`).
+std::string wrapped(const std::string& line, std::size_t indent) {
+  constexpr std::size_t kLineWidth = 79;
+  std::string text;
+  std::size_t start = 0, column = 2;
+  while (column + line.size() - start > kLineWidth) {
+    const std::size_t cut = line.rfind(' ', start + kLineWidth - column);
+    if (cut == std::string::npos || cut <= start) break;
+    text += line.substr(start, cut - start) + "\n" + std::string(indent, ' ');
+    start = cut + 1;
+    column = indent;
+  }
+  return text + line.substr(start);
+}
+
 // The text of --help.
 std::string usageText() {
   std::string text =
@@ -151,7 +169,8 @@ std::string usageText() {
   for (const CommandEntry& entry : kCommands) {
     const std::string line = synopsis(entry);
     const std::string indent(line.size() <= width ? width - line.size() + 2 : 0, ' ');
-    text += "  " + line + (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
+    text += "  " + wrapped(line, entry.name.size() + 3) +
+            (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
             _(entry.summary) + "\n";
   }
   text +=
