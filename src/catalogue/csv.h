@@ -42,6 +42,8 @@ std::vector<std::string> exportedFields(const FilmRow& film, bool raw);
 struct LineProblem {
   std::size_t line;
   std::string message;
+  /// Not a problem but a note: what works as it is but may surprise.
+  bool note = false;
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
 

@@ -136,7 +136,8 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
                            std::string_view name, const CommandArguments& arguments,
                            CommandPorts& ports);
 
-/// Says each problem on err as `FILE:LINE: message`, FILE being `given`.
+/// Says each problem on err as `FILE:LINE: message`, and each note as `FILE:LINE: note:
+/// message`, FILE being `given`.
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
                         std::ostream& err);
 
