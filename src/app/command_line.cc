@@ -203,7 +203,8 @@ bool misspeltCommand(std::span<const std::string_view> words, CommandPorts& port
             << formatted(_("'%s' is not a kasso command; did you mean '%s'?"),
                          {escaped(words.front()), *meant})
             << "\nkasso: "
-            << formatted(_("'kasso ./%s' opens a new catalogue of that name."),
+            << formatted(_("there is no file '%1$s' either; 'kasso add TITLE MINUTES REALTIME "
+                           "NUMBER ./%1$s' starts a catalogue of that name."),
                          {escaped(words.front())})
             << "\n";
   return true;
