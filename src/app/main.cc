@@ -17,6 +17,7 @@
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/key_diagnostic.h"
 #include "platform/terminal/terminal_session.h"
+#include "printout/sheet_fit.h"
 
 namespace kasso {
 namespace {
@@ -48,6 +49,7 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
       [&state] {
         PrinterLookup lookup = printerLookupFromEnvironment();
         lookup.jobName = fromCp437(state.catalogueFile);
+        lookup.spoolerOptions = spoolerSheetOptions();
         return choosePrinter(lookup);
       });
   printerDevice.tellWhatCommandsSaid([&printSaid](const std::string& line) { printSaid = line; });

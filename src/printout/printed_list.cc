@@ -7,7 +7,7 @@
 namespace kasso {
 namespace {
 
-constexpr std::array<std::string_view, 7> kHeader = {
+constexpr std::array<std::string_view, kHeaderLines> kHeader = {
     "                             K A S S O L I S T E                      Ver 3.3",
     "                                                                             ",
     "                               Ulvenar  Torbek                               ",
@@ -17,7 +17,6 @@ constexpr std::array<std::string_view, 7> kHeader = {
     "",
 };
 constexpr std::string_view kFooter = "                                  Seite: ";
-constexpr int kSlotsPerPage = 25;
 
 // Rows from the first end marker on are not films, and the table ends at row 199.
 bool atEnd(const FilmTable& table, int row) {

@@ -58,9 +58,11 @@ PrinterChoice choosePrinter(const PrinterLookup& lookup) {
     if (::access(device.c_str(), F_OK) == 0) return {Kind::Device, device};
   }
   if (!lookup.path.empty() && onPath(lookup.path, "lp")) {
+    std::string command = "lp";
     // Else the queue shows the job as "(stdin)".
-    if (lookup.jobName.empty()) return {Kind::Command, "lp"};
-    return {Kind::Command, "lp -t " + shellWord(lookup.jobName)};
+    if (!lookup.jobName.empty()) command += " -t " + shellWord(lookup.jobName);
+    if (!lookup.spoolerOptions.empty()) command += " " + lookup.spoolerOptions;
+    return {Kind::Command, command};
   }
   return {Kind::Device, lookup.devices.empty() ? std::string() : lookup.devices.back()};
 }
