@@ -12,6 +12,7 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/editor/posix_text_editor.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
 #include "platform/printers/system_printer.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
+  kasso::PosixTextEditor editor(kasso::chosenEditor(ports.environment), std::cin, std::cerr);
+  ports.editor = &editor;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,

@@ -34,6 +34,9 @@ std::string withoutFormulaGuard(std::string_view field);
 /// included.
 std::optional<std::string> realTimeFromClock(std::string_view field);
 
+/// The line of column names that an export begins with.
+std::string csvHeaderLine();
+
 /// A film's four fields as an export writes them: each byte as its glyph (UTF-8) and, unless
 /// raw, guarded against being read as a formula.
 std::vector<std::string> exportedFields(const FilmRow& film, bool raw);

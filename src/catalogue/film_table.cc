@@ -40,4 +40,12 @@ void resetAll(FilmTable& table, ProgramState& state) {
   state = ProgramState{};
 }
 
+FilmTable tableOfFilms(std::span<const FilmRow> films) {
+  FilmTable table;
+  table.markAllEnded();
+  for (std::size_t row = 0; row < films.size() && row < FilmTable::kRows; ++row)
+    table[static_cast<int>(row)] = films[row];
+  return table;
+}
+
 }  // namespace kasso

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ class FilmTable {
   std::array<FilmRow, kRows> rows_;
   int recordsRead_ = 0;
 };
+
+/// The films, in this order, as a table the catalogue file takes (at most kRows of them).
+FilmTable tableOfFilms(std::span<const FilmRow> films);
 
 /// A change of the table that a save can make once more on the file as it is then: the film
 /// `before` became `after`, at its place by title.

@@ -17,6 +17,7 @@
 #include "catalogue/csv.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
+#include "commands/text_editor.h"
 
 namespace kasso {
 
@@ -52,6 +53,8 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// The user's editor and answers, for kasso edit; none where no user is there to ask.
+  TextEditor* editor = nullptr;
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

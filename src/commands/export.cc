@@ -27,7 +27,7 @@ ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports) {
   if (!records) return exit_status::kFailed;
   // All of it is converted before a byte goes out: a film the character set cannot hold
   // refuses the export.
-  std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
+  std::string csv = csvHeaderLine();
   // Records after an end marker are part of the file too, and go out as they stand.
   for (int row = 0; row < *records; ++row) {
     std::vector<std::string> fields = exportedFields(table[row], arguments.has("--raw"));
