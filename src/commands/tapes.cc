@@ -24,18 +24,22 @@ std::optional<std::optional<std::int64_t>> timeGiven(const std::optional<std::st
   return std::nullopt;
 }
 
-// "31: 2 films, 194 minutes, 46 left"
+// "31: 2 films, 194 minutes, 46 left", in the user's language.
 std::string recordingLine(const Recording& recording, std::optional<std::int64_t> length) {
-  const std::string number = recording.number.empty() ? "(no number)" : fromCp437(recording.number);
-  std::string line = number + ": " + std::to_string(recording.films) +
-                     (recording.films == 1 ? " film, " : " films, ") +
-                     std::to_string(recording.minutes) + " minutes";
+  const std::string number =
+      recording.number.empty() ? _("(no number)") : escaped(fromCp437(recording.number));
+  std::string minutes =
+      counted("%s minute", "%s minutes", static_cast<unsigned long>(recording.minutes));
   if (!recording.unknown.empty())
-    line += " and " + std::to_string(recording.unknown.size()) + " of unknown length";
+    minutes = formatted(_("%1$s and %2$s of unknown length"),
+                        {minutes, std::to_string(recording.unknown.size())});
+  std::string line = number + ": " +
+                     counted("%s film", "%s films", static_cast<unsigned long>(recording.films)) +
+                     ", " + minutes;
   if (length) {
     const std::int64_t left = *length - recording.minutes;
-    line +=
-        left >= 0 ? ", " + std::to_string(left) + " left" : ", " + std::to_string(-left) + " over";
+    line += ", " + (left >= 0 ? formatted(_("%s left"), {std::to_string(left)})
+                              : formatted(_("%s over"), {std::to_string(-left)}));
   }
   return line + "\n";
 }

@@ -51,6 +51,11 @@ TEST(Translation, LanguageChoosesTheMessagesUnlessTheLocaleIsC) {
        "kasso: unbekannte Option „--frobnicate“\n„kasso --help“ gibt weitere "
        "Informationen.\nstatus 2\n"},
       {"LANG=C.UTF-8 LANGUAGE=de", "check one.dat", "one.dat: 1 Film, keine Probleme\nstatus 0\n"},
+      // Every line a command writes for people, the tapes' too.
+      {"LANG=C.UTF-8 LANGUAGE=de", "tapes --length 1:00 one.dat",
+       "12: 1 Film, 117 Minuten, 57 zu viel\nstatus 0\n"},
+      {"LANG=C.UTF-8 LANGUAGE=de", "tapes --length 180 one.dat",
+       "12: 1 Film, 117 Minuten, 63 frei\nstatus 0\n"},
       {"LANG=C.UTF-8 LANGUAGE=de", "export \"$(printf 'f\\033]0;x\\007.dat')\"",
        "kasso: f\\033]0;x\\a.dat: Datei nicht gefunden oder keine reguläre Datei\nstatus 1\n"},
   };
