@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <utility>
 
@@ -52,16 +53,44 @@ const CommandEntry* findCommand(std::string_view name) {
   return found == kCommands.end() ? nullptr : &*found;
 }
 
-// "import [--force] CSV [FILE]", "tapes [--length MINUTES] [--room TIME] [FILE]"
+// The names of what the user puts in a command's place, translated where the help shows them.
+// The commands and options keep their names: kasso reads them as they are.
+constexpr std::array kPlaceholders = {
+    // TRANSLATORS: the words in capitals name what the user writes in their place in a
+    // command's synopsis (kasso add TITLE MINUTES REALTIME NUMBER [FILE]); write them in capitals.
+    N_("FILE"),     N_("TEXT"),   N_("TITLE"), N_("MINUTES"),
+    N_("REALTIME"), N_("NUMBER"), N_("NAME"),  N_("TIME"),
+};
+
+// The text with each placeholder (a word of capitals) in the user's language.
+std::string translatedPlaceholders(std::string_view text) {
+  std::string translated;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end =
+        std::min(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", at), text.size());
+    if (end == at) {
+      translated += text[at++];
+      continue;
+    }
+    const std::string_view word = text.substr(at, end - at);
+    const auto known = std::find(kPlaceholders.begin(), kPlaceholders.end(), word);
+    translated += known == kPlaceholders.end() ? std::string(word) : _(*known);
+    at = end;
+  }
+  return translated;
+}
+
+// "import [--force] CSV [FILE]", "tapes [--length MINUTES] [--room TIME] [FILE]", the
+// placeholders in the user's language.
 std::string synopsis(const CommandEntry& entry) {
   std::string text(entry.name);
   for (const CommandOption& option : entry.options) {
     if (option.insteadOfOperand) continue;  // in the operands
     text += " [" + std::string(option.name);
-    if (!option.value.empty()) text += " " + std::string(option.value);
+    if (!option.value.empty()) text += " " + translatedPlaceholders(option.value);
     text += "]";
   }
-  if (!entry.operands.empty()) text += " " + std::string(entry.operands);
+  if (!entry.operands.empty()) text += " " + translatedPlaceholders(entry.operands);
   return text;
 }
 
@@ -80,7 +109,8 @@ ParsedCommandLine usageError(const CommandEntry* entry, const std::string& what)
 
 std::string operandCountError(const CommandEntry* entry, const CommandArguments& arguments,
                               std::size_t most) {
-  const std::string usage = entry ? "kasso " + synopsis(*entry) : "kasso [FILE]";
+  const std::string usage =
+      entry ? "kasso " + synopsis(*entry) : "kasso [" + translatedPlaceholders("FILE") + "]";
   if (arguments.operands.size() > most)
     return formatted(_("unexpected argument '%s' (usage: %s)"),
                      {escaped(arguments.operands[most]), usage});

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -69,16 +70,29 @@ std::size_t charactersOf(const std::string& line) {
   return count;
 }
 
+// The English synopsis with its placeholders in German; the commands and options keep their
+// names, which kasso reads.
+std::string inGerman(std::string synopsis) {
+  static const std::pair<std::regex, const char*> kWords[] = {
+      {std::regex("\\bFILE\\b"), "DATEI"},      {std::regex("\\bTITLE\\b"), "TITEL"},
+      {std::regex("\\bMINUTES\\b"), "MINUTEN"}, {std::regex("\\bREALTIME\\b"), "ECHTZEIT"},
+      {std::regex("\\bNUMBER\\b"), "NUMMER"},   {std::regex("\\bTIME\\b"), "ZEIT"},
+  };
+  for (const auto& [word, german] : kWords) synopsis = std::regex_replace(synopsis, word, german);
+  return synopsis;
+}
+
 TEST(Translation, TheGermanHelpNamesEveryCommandAndFitsTheTerminal) {
   const std::string help = said("LANG=C.UTF-8 LANGUAGE=de", "--help");
-  EXPECT_TRUE(help.starts_with("Aufruf: kasso [FILE]")) << help;
+  EXPECT_TRUE(help.starts_with("Aufruf: kasso [DATEI]")) << help;
   EXPECT_NE(help.find("\nOptionen:\n"), std::string::npos) << help;
-  // Each command's synopsis as the English help has it, and a summary in German after it.
+  // Each command's synopsis as the English help has it, its placeholders in German, and a
+  // summary in German after it.
   const std::string english = said("LANG=C", "--help");
   for (const CommandEntry& entry : commandTable()) {
     const std::size_t at = english.find("\n  " + std::string(entry.name) + " ");
     ASSERT_NE(at, std::string::npos) << entry.name;
-    const std::string synopsis = english.substr(at, english.find("  ", at + 3) - at);
+    const std::string synopsis = inGerman(english.substr(at, english.find("  ", at + 3) - at));
     EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis << " in\n" << help;
     EXPECT_EQ(help.find(entry.summary), std::string::npos) << entry.summary << " in\n" << help;
   }
