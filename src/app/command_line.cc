@@ -37,7 +37,7 @@ const std::array kCommands = {
     CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {{"--quiet"}}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
-    CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
+    CommandEntry{"list", "[FILE]", 0, 1, {{"--by", "title|number|length"}}, N_("every film, as the list shows it"), runList},
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},

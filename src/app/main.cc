@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -81,6 +82,7 @@ void tellWhatPrintCommandSaid(const std::string& said) {
 int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
   kasso::useMessageLanguage();
+  std::setlocale(LC_COLLATE, "");  // list --by title sorts as the user's sort(1) does
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "base/cp437.h"
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
@@ -131,6 +132,18 @@ TEST_F(GermanLocale, LangAndLcMessagesChooseGermanAndLcAllOverridesThem) {
   EXPECT_EQ(said(withLocales("LANG=C LC_MESSAGES=de_DE.UTF-8"), "import nix.csv"), kGermanMissing);
   EXPECT_EQ(said(withLocales("LANG=de_DE.UTF-8 LC_ALL=C"), "import nix.csv"), kEnglishMissing);
   EXPECT_EQ(said(withLocales("LC_ALL=de_DE.UTF-8 LANGUAGE=en"), "import nix.csv"), kEnglishMissing);
+}
+
+// In a German locale the titles sort as sort(1) sorts them there: umlauts with their letters,
+// small and capital letters together.
+TEST_F(GermanLocale, ListByTitleSortsAsTheLocaleCollates) {
+  testing::ScratchDirectory directory;
+  std::ofstream(directory.path + "/kasso.dat", std::ios::binary)
+      << toCp437("Zorro,1,1,1\r\nÄrger,1,1,2\r\nalien,1,1,3\r\nApfel,1,1,4\r\nÖl,1,1,5\r\n");
+  const std::string titles = testing::runShell(
+      "cd " + shellQuote(directory.path) + " && " + withLocales("LC_ALL=de_DE.UTF-8") + " " +
+      shellQuote(KASSO_BINARY) + " list --by title | cut -d' ' -f1");
+  EXPECT_EQ(titles, "alien\nApfel\nÄrger\nÖl\nZorro\n");
 }
 
 // The menu's screens are German as they are, whatever the language of the messages.
