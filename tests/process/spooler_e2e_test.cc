@@ -293,8 +293,9 @@ TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
 // Whether a PDF queue can be made and its sheets read: CUPS's text filter and poppler's tools.
 bool pdfToolsInstalled() {
   return ::access("/usr/lib/cups/filter/texttopdf", X_OK) == 0 &&
-         testing::runShell("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
-                           "echo y") == "y\n";
+         testing::runShell(
+             "command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
+             "echo y") == "y\n";
 }
 
 // The lines of one sheet of a PDF that hold text, as pdftotext lays them out. The filters
