@@ -254,6 +254,7 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
   try {
     return run(arguments, ports);
   } catch (const std::bad_alloc&) {
+    ports.shown().flush();
     ports.out.flush();
     ports.err << "kasso " << name << ": " << _("out of memory") << "\n";
     return exit_status::kFailed;
@@ -269,8 +270,9 @@ bool charsetKnown(std::string_view charset, std::ostream& err) {
 }
 
 ExitStatus finishOutput(CommandPorts& ports) {
+  ports.shown().flush();
   ports.out.flush();
-  if (ports.out) return exit_status::kDone;
+  if (ports.out && ports.shown()) return exit_status::kDone;
   ports.err << "kasso: " << _("cannot write to standard output") << "\n";
   return exit_status::kFailed;
 }

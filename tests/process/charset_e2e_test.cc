@@ -140,5 +140,37 @@ TEST(CharsetEndToEnd, ATitleTypedInLatin1IsSavedAsTypedAndACharacterCodePage437L
       << testing::fileBytes(run.scratch.path + "/kasso.dat");
 }
 
+// What kasso with the words writes on standard output and then on standard error, in a scratch
+// directory with the demo catalogue, under the settings and the build's translations.
+std::string commandSays(const std::vector<std::string>& settings, const std::string& words) {
+  testing::ScratchDirectory scratch("kasso-charset");
+  std::filesystem::copy_file(KASSO_SOURCE_DIR "/demo/kasso.dat", scratch.path + "/kasso.dat");
+  std::string environment = "KASSO_LOCALEDIR=" + testing::shellQuote(KASSO_BUILD_LOCALES);
+  for (const std::string& setting : settings) environment += " " + testing::shellQuote(setting);
+  return testing::runShell("cd " + testing::shellQuote(scratch.path) +
+                           " && env -u LANGUAGE -u LANG -u LC_MESSAGES " + environment + " " +
+                           testing::shellQuote(KASSO_BINARY) + " " + words + " 2>err; cat err");
+}
+
+TEST(CharsetEndToEnd, TheCommandsWriteTheirLinesAndMessagesInTheCharacterSetOfTheLocale) {
+  testing::ScratchDirectory locales("kasso-locales");
+  const std::vector<std::string> latin1 = latin1Locale(locales.path);
+  ASSERT_FALSE(latin1.empty()) << "no " << kLatin1 << " locale, and localedef made none";
+  const std::string found = commandSays(latin1, "find mann");
+  EXPECT_TRUE(found.starts_with("Der F\xe4hrmann ")) << found;
+  EXPECT_EQ(found.find('\xc3'), std::string::npos) << "no UTF-8 in " << found;
+  EXPECT_EQ(commandSays(latin1, "import nix.csv"),
+            "kasso: nix.csv: Datei nicht gefunden oder keine regul\xe4re Datei\n");
+  EXPECT_NE(commandSays(latin1, "list").find("\n\xc4rger im Paradies "), std::string::npos);
+  // Quotation marks that Latin-1 lacks, as the locale transliterates them.
+  const std::string usage = commandSays(latin1, "--frobnicate");
+  EXPECT_EQ(usage,
+            "kasso: unbekannte Option \xbb--frobnicate\xab\n\xbbkasso --help\xab gibt weitere "
+            "Informationen.\n");
+  // A UTF-8 locale keeps UTF-8.
+  EXPECT_TRUE(commandSays({"LC_ALL=C.UTF-8", "LANGUAGE=de"}, "find mann")
+                  .starts_with("Der F\u00e4hrmann "));
+}
+
 }  // namespace
 }  // namespace kasso
