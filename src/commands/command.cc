@@ -1,5 +1,6 @@
 #include "commands/command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -263,8 +264,14 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
 
 bool charsetKnown(std::string_view charset, std::ostream& err) {
   if (knownCharset(std::string(charset))) return true;
-  err << "kasso: "
-      << formatted(_("unknown character set '%s' (iconv -l lists them)"), {escaped(charset)})
+  // No set has a long name: a longer text is shown by its start, cut where a character ends.
+  constexpr std::size_t kShown = 40;
+  std::size_t cut = std::min(charset.size(), kShown);
+  while (cut < charset.size() && cut > 0 &&
+         (static_cast<unsigned char>(charset[cut]) & 0xC0) == 0x80)
+    --cut;
+  const std::string shown = escaped(charset.substr(0, cut)) + (cut < charset.size() ? "..." : "");
+  err << "kasso: " << formatted(_("unknown character set '%s' (iconv -l lists them)"), {shown})
       << "\n";
   return false;
 }

@@ -29,7 +29,8 @@ std::string recordingLine(const Recording& recording, std::optional<std::int64_t
   const std::string number = recording.number.empty() ? "(no number)" : fromCp437(recording.number);
   std::string line = number + ": " + std::to_string(recording.films) +
                      (recording.films == 1 ? " film, " : " films, ") +
-                     std::to_string(recording.minutes) + " minutes";
+                     std::to_string(recording.minutes) +
+                     (recording.minutes == 1 ? " minute" : " minutes");
   if (!recording.unknown.empty())
     line += " and " + std::to_string(recording.unknown.size()) + " of unknown length";
   if (length) {
