@@ -22,6 +22,7 @@ bool Conversion::ok() const {
 }
 
 std::optional<std::string> Conversion::operator()(std::string text) const {
+  if (!ok()) return std::nullopt;
   iconv(handle_, nullptr, nullptr, nullptr, nullptr);
   char out[16];
   char* in = text.data();

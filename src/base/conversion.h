@@ -18,7 +18,7 @@ class Conversion {
   bool ok() const;
 
   /// A short text (of at most 16 bytes converted) converted whole; nothing when any of it
-  /// does not convert.
+  /// does not convert, or when iconv does not convert between the sets.
   std::optional<std::string> operator()(std::string text) const;
 
  private:
