@@ -37,7 +37,7 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
               << formatted(_("only the first %s problems are shown"),
                            {std::to_string(check.findings.size())})
               << "\n";
-  ports.out << escaped(given) << ": " << summary(check, withNotes) << "\n";
+  ports.shown() << escaped(given) << ": " << summary(check, withNotes) << "\n";
   const ExitStatus status = finishOutput(ports);
   return check.problems == 0 ? status : exit_status::kFailed;
 }

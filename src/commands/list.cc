@@ -39,7 +39,7 @@ ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports) {
   if (!order) return exit_status::kUsage;
   FilmTable table;
   if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
-  for (int row : sortedFilms(table, *order)) ports.out << filmColumns(table[row]);
+  for (int row : sortedFilms(table, *order)) ports.shown() << filmColumns(table[row]);
   return finishOutput(ports);
 }
 

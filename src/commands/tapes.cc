@@ -87,7 +87,7 @@ ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
     std::stable_sort(all.begin(), all.end(),
                      [](const Recording& a, const Recording& b) { return a.minutes > b.minutes; });
   }
-  for (const Recording& recording : all) ports.out << recordingLine(recording, tape);
+  for (const Recording& recording : all) ports.shown() << recordingLine(recording, tape);
   const ExitStatus status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
   if (*room && all.empty()) {

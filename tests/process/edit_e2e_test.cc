@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
 
@@ -30,11 +31,12 @@ struct EditScene {
                           << then << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   }
-  // What kasso edit wrote on standard error, then its status, with `input` as its input.
-  std::string run(const std::string& input = "") const {
+  // What kasso edit wrote on standard error, then its status, with `input` as its input and
+  // the settings (NAME=value, shell words) in its environment.
+  std::string run(const std::string& input = "", const std::string& settings = "") const {
     return testing::runShell("cd " + shellQuote(directory.path) + " && printf '" + input +
-                             "' | EDITOR=./editor.sh VISUAL= " + shellQuote(KASSO_BINARY) +
-                             " edit 2>&1; echo \"status $?\"");
+                             "' | EDITOR=./editor.sh VISUAL= " + settings + " " +
+                             shellQuote(KASSO_BINARY) + " edit 2>&1; echo \"status $?\"");
   }
   std::string file(const std::string& name) const { return fileBytes(directory.path + "/" + name); }
   std::string editedPath() const {
@@ -52,6 +54,35 @@ TEST(EditEndToEnd, TheEditorGetsAPrivateFileAndTheCatalogueTheChange) {
   EXPECT_TRUE(scene.editedPath().ends_with(".csv")) << scene.editedPath();
   EXPECT_FALSE(std::filesystem::exists(scene.editedPath()));
   EXPECT_EQ(scene.file("kasso.dat").rfind(toCp437("Abendrot über Lübeck,95,1:34,12\r\n"), 0), 0u);
+}
+
+// In an 8-bit locale the editor shows and writes the terminal's character set: the text comes
+// in it where the set holds all of it, else in UTF-8 as it is.
+TEST(EditEndToEnd, TheEditorGetsTheTextInTheTerminalsCharacterSet) {
+  testing::ScratchDirectory locales("kasso-locales");
+  const std::vector<std::string> latin1 = testing::latin1Locale(locales.path);
+  ASSERT_FALSE(latin1.empty()) << "no " << testing::kLatin1 << " locale, and localedef made none";
+  std::string settings = "env";
+  for (const std::string& setting : latin1) settings += " " + shellQuote(setting);
+  {
+    EditScene scene("cp \"$1\" seen; sed -i 's/,94,/,95,/' \"$1\"");
+    EXPECT_EQ(scene.run("", settings), "kasso edit: kasso.dat: saved: 1 film changed\nstatus 0\n");
+    EXPECT_NE(scene.file("seen").find("\nAbendrot \xFC"
+                                      "ber L\xFC"
+                                      "beck,94,"),
+              std::string::npos);
+    EXPECT_EQ(scene.file("kasso.dat").rfind(toCp437("Abendrot über Lübeck,95,1:34,12\r\n"), 0), 0u);
+  }
+  {
+    // A shade that Latin-1 lacks: the whole text stays UTF-8.
+    EditScene scene("cp \"$1\" seen; sed -i 's/,94,/,95,/' \"$1\"");
+    std::ofstream(scene.directory.path + "/kasso.dat", std::ios::app | std::ios::binary)
+        << toCp437("Zwielicht ░,90,1:30,40\r\n");
+    EXPECT_EQ(scene.run("", settings), "kasso edit: kasso.dat: saved: 1 film changed\nstatus 0\n");
+    EXPECT_NE(scene.file("seen").find("\nAbendrot über Lübeck,94,"), std::string::npos);
+    EXPECT_NE(scene.file("kasso.dat").find(toCp437("Zwielicht ░,90,1:30,40\r\n")),
+              std::string::npos);
+  }
 }
 
 TEST(EditEndToEnd, ABadTextDiscardedAndAFailedEditorLeaveTheCatalogueAndNoFile) {

@@ -1,6 +1,7 @@
 #include "platform/editor/posix_text_editor.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "catalogue/charset.h"
 #include "platform/process/command_path.h"
 #include "platform/signals/installed_handlers.h"
 
@@ -88,6 +90,32 @@ int runEditor(const std::string& command, const std::string& file) {
   return status;
 }
 
+// The terminal's character set when it is not UTF-8, as the editor shows and writes text.
+std::optional<std::string> terminalCharset() {
+  const std::string codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") return std::nullopt;
+  return codeset;
+}
+
+// The text as the editor is to get it: in the terminal's character set when that holds every
+// character of it, else in UTF-8 as it is. Sets `charset` to the set it is in.
+std::string forTheTerminal(const std::string& text, std::optional<std::string>& charset) {
+  charset = terminalCharset();
+  if (!charset) return text;
+  Converted converted = fromUtf8(text, *charset);
+  if (!converted.failedAt) return std::move(converted.text);
+  charset.reset();
+  return text;
+}
+
+// The editor's text back in UTF-8; bytes that are no text of its set stay as they are, for
+// the reading to name.
+std::string fromTheTerminal(std::string text, const std::optional<std::string>& charset) {
+  if (!charset) return text;
+  Converted converted = toUtf8(text, *charset);
+  return converted.failedAt ? text : std::move(converted.text);
+}
+
 std::optional<std::string> readBack(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -120,7 +148,8 @@ std::optional<std::string> PosixTextEditor::edit(const std::string& text, const 
           << "\n";
       return std::nullopt;
     }
-    if (!(std::ofstream(file.name(), std::ios::binary) << text)) {
+    std::optional<std::string> charset;
+    if (!(std::ofstream(file.name(), std::ios::binary) << forTheTerminal(text, charset))) {
       err << "kasso: " << escaped(file.name()) << ": " << _("cannot write the temporary file")
           << "\n";
       return std::nullopt;
@@ -136,6 +165,8 @@ std::optional<std::string> PosixTextEditor::edit(const std::string& text, const 
           << "\n";
     } else if (edited = readBack(file.name()); !edited) {
       err << "kasso: " << _("the editor left no file to read back; nothing was changed") << "\n";
+    } else {
+      edited = fromTheTerminal(std::move(*edited), charset);
     }
   }
   if (ending != 0) {

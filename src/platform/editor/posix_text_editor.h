@@ -17,7 +17,9 @@ std::string chosenEditor(const std::function<std::optional<std::string>(const ch
 
 /// The user's editor on a temporary file in TMPDIR (or /tmp), made with mode 0600, run by
 /// `/bin/sh -c 'exec EDITOR "$1"'` as crontab -e and git run it (so the variable may hold
-/// options, and the file name is one word whatever it holds), on this process's terminal. The file
+/// options, and the file name is one word whatever it holds), on this process's terminal. The
+/// text is in the terminal's character set (the locale's) where that set holds all of it, else
+/// in UTF-8. The file
 /// is removed when the editor ends, however it ends: Ctrl+C and Ctrl+\ are the editor's keys
 /// meanwhile, and a SIGHUP or SIGTERM goes to the editor and ends kasso once the file is gone.
 /// Questions are asked on `out` and answered on `in`.
