@@ -35,6 +35,10 @@ int background(int attribute) {
   return (attribute >> 4) & 0x07;
 }
 
+int ansiForeground(int foreground) {
+  return foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+}
+
 bool isBlank(const Cell& cell) {
   return cp437Glyph(cell.code) == U' ';
 }
@@ -71,13 +75,24 @@ std::string absoluteMove(int row, int column) {
 }  // namespace
 
 std::string ScreenPainter::attributeSequence(std::uint8_t attribute) {
-  int foreground = attribute & 0x0F;
-  int ansiForeground =
-      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  std::string out = "\x1b[0;";
-  if (attribute & 0x80) out += "5;";
-  out += std::to_string(ansiForeground) + ";" +
-         std::to_string(40 + kAnsiColour[background(attribute)]) + "m";
+  return colourChange(-1, attribute);
+}
+
+std::string ScreenPainter::colourChange(int from, std::uint8_t to) {
+  // Nothing known, or blink to go off: from the reset, which also takes the background away.
+  const bool reset = from < 0 || ((from & 0x80) != 0 && (to & 0x80) == 0);
+  std::string parameters = reset ? "0" : "";
+  auto add = [&parameters](int parameter) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string(parameter);
+  };
+  if ((to & 0x80) != 0 && (reset || (from & 0x80) == 0)) add(5);
+  if (reset || (from & 0x0F) != (to & 0x0F)) add(ansiForeground(to & 0x0F));
+  if (reset || background(from) != background(to)) add(40 + kAnsiColour[background(to)]);
+  if (parameters.empty()) return "";
+  std::string out = "\x1b[";
+  out += parameters;
+  out += 'm';
   return out;
 }
 
@@ -362,7 +377,7 @@ void ScreenPainter::setCursorShown(bool shown, std::string& out) {
 }
 
 void ScreenPainter::setAttribute(std::uint8_t attribute, std::string& out) {
-  out += attributeSequence(attribute);
+  out += colourChange(attribute_, attribute);
   attribute_ = attribute;
 }
 
@@ -379,16 +394,27 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
   cursor_ = {row, column};
 }
 
-// The fewest bytes that take the cursor from `from` to (row, column): an absolute move, or
-// one up or down followed by the way along the row.
+// The fewest bytes that take the cursor from `from` to (row, column): an absolute move, or a
+// way to the row (up or down by a count, to the row by number, down by line feeds from the
+// row's start) followed by the way along it. Line feeds never leave the screen's last row,
+// where one would scroll.
 std::string ScreenPainter::route(Position from, int row, int column) const {
   std::string best = absoluteMove(row, column);
   if (from.row == 0) return best;
-  std::string way;
-  if (row > from.row) way = csi(row - from.row, 'B');
-  if (row < from.row) way = csi(from.row - row, 'A');
-  way += alongRow(from.column, row, column);
-  return way.size() < best.size() ? way : best;
+  auto consider = [&](std::string toRow, int reached) {
+    toRow += alongRow(reached, row, column);
+    if (toRow.size() < best.size()) best = std::move(toRow);
+  };
+  if (row == from.row) consider("", from.column);
+  if (row > from.row) {
+    consider(csi(row - from.row, 'B'), from.column);
+    std::string lineFeeds = "\r";
+    lineFeeds.append(static_cast<std::size_t>(row - from.row), '\n');
+    consider(std::move(lineFeeds), 1);
+  }
+  if (row < from.row) consider(csi(from.row - row, 'A'), from.column);
+  if (row != from.row) consider(csi(row, 'd'), from.column);
+  return best;
 }
 
 // The way from column `from` (0: not known) to `column` on the row: to the column by number,
