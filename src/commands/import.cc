@@ -56,7 +56,11 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   if (!csvName || !name) return exit_status::kUsage;
   const std::optional<std::string> charset = arguments.value("--encoding");
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
-  std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  // In UTF-8 the reading stops where the films are known (at the film past 200); in another
+  // set the whole file is converted first.
+  std::optional<std::string> csv = charset
+                                       ? readWholeFile(csvGiven, *csvName, ports)
+                                       : readUntilKnown(csvGiven, *csvName, ports, filmsKnownFrom);
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));

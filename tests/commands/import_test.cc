@@ -94,6 +94,28 @@ TEST(Import, ReadsNoFileLargerThanACatalogueCanBe) {
   }
 }
 
+// The refusal is known at the film past 200: what follows it is never read, in UTF-8; a CSV
+// in another character set is converted whole first.
+TEST(Import, ReadsAsFarAsTheFilmPastTwoHundredAndNoFurther) {
+  std::string films;
+  for (int i = 0; i < 250; ++i) films += "Film " + std::to_string(i) + ",90\n";
+  const std::string csv = films + std::string(4 * 1024 * 1024, '\n');
+  for (const char* encoding : {"", "ISO-8859-1"}) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["films.csv"] = csv;
+    CommandArguments arguments;
+    arguments.operands = {"films.csv"};
+    if (*encoding != '\0') arguments.values["--encoding"] = encoding;
+    EXPECT_EQ(runImport(arguments, fake.ports), 1) << encoding;
+    EXPECT_EQ(fake.err.str(), "films.csv:201: film 201: a catalogue holds at most 200 films\n")
+        << encoding;
+    if (*encoding == '\0')
+      EXPECT_LE(fake.files.bytesRead, 4 * films.size()) << "of " << csv.size();
+    else
+      EXPECT_EQ(fake.files.bytesRead, csv.size());
+  }
+}
+
 ExitStatus allocationFails(const CommandArguments&, CommandPorts& ports) {
   ports.out << "half";
   throw std::bad_alloc();
