@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/check.h"
+#include "support/beginnings.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -152,13 +153,8 @@ TEST(CatalogueCheck, IsKnownFromABeginningOnlyWhereWhatFollowsChangesNothing) {
   for (const Case& c : cases) {
     const CatalogueCheck whole = checkCatalogue(c.bytes, kColumns);
     bool knownEarlier = false;
-    for (std::size_t length = 1; length < c.bytes.size(); ++length) {
-      // Every beginning that ends near a line end, and every 16th in between.
-      const std::string_view beginning = std::string_view(c.bytes).substr(0, length);
-      if (length % 16 != 0 &&
-          beginning.substr(length < 3 ? 0 : length - 3).find('\n') == std::string_view::npos &&
-          c.bytes.substr(length, 3).find('\n') == std::string::npos)
-        continue;
+    for (const std::string_view beginning : testing::beginningsOf(c.bytes)) {
+      const std::size_t length = beginning.size();
       if (!checkKnownFrom(beginning)) continue;
       knownEarlier = true;
       const CatalogueCheck part = checkCatalogue(beginning, kColumns);

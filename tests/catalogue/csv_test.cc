@@ -5,6 +5,7 @@
 
 #include "base/cp437.h"
 #include "catalogue/csv.h"
+#include "support/beginnings.h"
 
 namespace kasso {
 namespace {
@@ -311,13 +312,8 @@ TEST(CsvImport, IsKnownFromABeginningOnlyWhereWhatFollowsChangesNothing) {
   for (const Case& c : cases) {
     const ImportedFilms whole = filmsFromCsv(c.csv);
     bool knownEarlier = false;
-    for (std::size_t length = 1; length < c.csv.size(); ++length) {
-      // Every beginning that ends near a line end, and every 16th in between.
-      const std::string_view beginning = std::string_view(c.csv).substr(0, length);
-      if (length % 16 != 0 &&
-          beginning.substr(length < 3 ? 0 : length - 3).find('\n') == std::string_view::npos &&
-          c.csv.substr(length, 3).find('\n') == std::string::npos)
-        continue;
+    for (const std::string_view beginning : testing::beginningsOf(c.csv)) {
+      const std::size_t length = beginning.size();
       if (!filmsKnownFrom(beginning)) continue;
       knownEarlier = true;
       const ImportedFilms part = filmsFromCsv(beginning);
