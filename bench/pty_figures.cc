@@ -81,11 +81,20 @@ struct StartUp {
   long peakKilobytes;
 };
 
+// Until the bytes of the screen's last glyph have come, looked for in the bytes as they come,
+// as for less: a model of the terminal fed on the way would take time of its own.
+bool untilSent(PtyProgram& run, std::string_view bytes) {
+  std::string output;
+  return run.readUntil([&](std::string_view fresh) {
+    output += fresh;
+    return output.find(bytes) != std::string::npos;
+  });
+}
+
 std::optional<StartUp> startToMenu(const std::string& kasso, const std::string& directory) {
   const Clock::time_point started = Clock::now();
   PtyProgram run = start(kasso, directory);
-  Watched watched{run};
-  if (!watched.untilShown("Version 3.3")) return std::nullopt;
+  if (!untilSent(run, "\u255D")) return std::nullopt;  // the frame's last corner
   const double taken = milliseconds(Clock::now() - started);
   const long peak = run.peakKilobytes();
   finish(run, "\x1bx");  // Alt+X: no save
@@ -101,12 +110,7 @@ std::optional<StartUp> lessToFirstScreen(const std::string& less, const std::str
   options.environment = {"LESS=", "LESSHISTFILE=-", "LESSOPEN=", "LESSCLOSE="};
   const Clock::time_point started = Clock::now();
   PtyProgram run(options);
-  std::string output;
-  if (!run.readUntil([&](std::string_view fresh) {
-        output += fresh;
-        return output.find("Film 24 ") != std::string::npos;
-      }))
-    return std::nullopt;
+  if (!untilSent(run, "Film 24 ")) return std::nullopt;
   const double taken = milliseconds(Clock::now() - started);
   const long peak = run.peakKilobytes();
   finish(run, "q");

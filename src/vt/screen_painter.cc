@@ -219,8 +219,13 @@ void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
          looksLike(shown_[row - 1][first - 1], screen.cell(row, first)))
     ++first;
   if (first > Screen::kColumns) return;
-  const bool left = shiftHelps(screen, row, first, -1);
-  const bool right = shiftHelps(screen, row, first, 1);
+  // Blanks of one background moved by one show what they showed: no shift can help them.
+  const auto& cells = shown_[row - 1];
+  const bool shownBlank = std::all_of(cells.begin() + first - 1, cells.end(), [&](const Cell& c) {
+    return isBlank(c) && background(c.attribute) == background(cells.back().attribute);
+  });
+  const bool left = !shownBlank && shiftHelps(screen, row, first, -1);
+  const bool right = !shownBlank && shiftHelps(screen, row, first, 1);
   if (!left && !right) {
     rewriteRow(screen, row, first, Screen::kColumns, out);
     return;
@@ -296,23 +301,32 @@ bool ScreenPainter::shiftRow(int by, int row, int column, std::string& out) {
 // The changed cells of the row from one column to another, each sent or the blank tail erased.
 void ScreenPainter::rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn,
                                std::string& out) {
+  const int blankTail = blankTailOf(screen, row);
   for (int column = fromColumn; column <= toColumn; ++column) {
     const Cell& cell = screen.cell(row, column);
     if (looksLike(shown_[row - 1][column - 1], cell)) continue;
-    if (eraseTail(screen, row, column, out)) return;
+    if (column >= blankTail && eraseTail(screen, row, column, out)) return;
     moveTo(row, column, out);
     writeCell(cell, row, column, out);
   }
 }
 
-// Erases the row from the changed cell (row, column) to its end when the model has only
-// blanks of one background there and that takes fewer bytes than sending the changed ones.
+// The first column from which the model's row holds only blanks of one background; 81 when its
+// last cell is no blank.
+int ScreenPainter::blankTailOf(const Screen& screen, int row) {
+  const Cell& last = screen.cell(row, Screen::kColumns);
+  if (!isBlank(last)) return Screen::kColumns + 1;
+  int column = Screen::kColumns;
+  while (column > 1 && isBlank(screen.cell(row, column - 1)) &&
+         background(screen.cell(row, column - 1).attribute) == background(last.attribute))
+    --column;
+  return column;
+}
+
+// Erases the row from the changed cell (row, column), which lies in the model's blank tail of
+// the row, to its end when that takes fewer bytes than sending the changed ones.
 bool ScreenPainter::eraseTail(const Screen& screen, int row, int column, std::string& out) {
   const Cell& first = screen.cell(row, column);
-  for (int c = column; c <= Screen::kColumns; ++c) {
-    const Cell& cell = screen.cell(row, c);
-    if (!isBlank(cell) || background(cell.attribute) != background(first.attribute)) return false;
-  }
   const std::size_t erase = route(cursor_, row, column).size() + kEraseToEnd.size();
   std::size_t oneByOne = 0;
   Position at = cursor_;

@@ -71,6 +71,7 @@ class ScreenPainter {
   bool shiftHelps(const Screen& screen, int row, int column, int by) const;
   bool shiftRow(int by, int row, int column, std::string& out);
   void rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn, std::string& out);
+  static int blankTailOf(const Screen& screen, int row);
   bool eraseTail(const Screen& screen, int row, int column, std::string& out);
   void markErased(int row, int column, int lastRow);
   void writeCell(const Cell& cell, int row, int column, std::string& out);
