@@ -42,6 +42,18 @@ std::optional<std::vector<Replacement>> asReplacements(const FilmChanges& change
   return replacements;
 }
 
+// Whether the user wants the text in the editor again; else it is discarded, as said on err. The
+// end of the input discards it, and an answer of neither kind is asked again.
+bool editAgain(const std::string& prefix, CommandPorts& ports) {
+  for (;;) {
+    const std::optional<std::string> answer = ports.editor->ask(_("(e)dit again, (d)iscard? "));
+    if (answer && answer->starts_with("e")) return true;
+    if (!answer || answer->starts_with("d")) break;
+  }
+  ports.err << prefix << _("discarded; nothing was written") << "\n";
+  return false;
+}
+
 // The films of the text by import's rules, or nothing once the user has chosen to discard it
 // (or the editor failed). `text` is what the editor got last; the user may edit it again.
 std::optional<std::vector<FilmRow>> editedFilms(std::string& text, const std::string& original,
@@ -58,15 +70,8 @@ std::optional<std::vector<FilmRow>> editedFilms(std::string& text, const std::st
     if (imported.problems.empty()) return std::move(imported.films);
     for (const LineProblem& problem : imported.problems)
       ports.err << problem.line << ": " << problem.message << "\n";
+    if (!editAgain(prefix, ports)) return std::nullopt;
     text = std::move(*edited);
-    for (;;) {
-      const std::optional<std::string> answer = ports.editor->ask(_("(e)dit again, (d)iscard? "));
-      if (!answer || answer->starts_with("d")) {
-        ports.err << prefix << _("discarded; nothing was written") << "\n";
-        return std::nullopt;
-      }
-      if (answer->starts_with("e")) break;
-    }
   }
 }
 
