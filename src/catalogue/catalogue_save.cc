@@ -117,10 +117,26 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
   return outcome;
 }
 
+namespace {
+
+// The lock of the file, or none after noting a stray file in its place for the state's
+// strayLocks (once per file).
+Locked lockOrNote(FileSystem& files, const std::string& name, ProgramState& state,
+                  std::chrono::milliseconds wait) {
+  Locked locked = files.lock(name, wait);
+  if (!locked.stray) return locked;
+  const bool noted = std::any_of(state.strayLocks.begin(), state.strayLocks.end(),
+                                 [&](const StrayLockNote& note) { return note.name == name; });
+  if (!noted) state.strayLocks.push_back({name, *locked.stray});
+  return locked;
+}
+
+}  // namespace
+
 int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                ProgramState& state, std::chrono::milliseconds wait) {
   state.failureContext = state_text::kFile;
-  const Locked locked = channel.files().lock(name, wait);
+  const Locked locked = lockOrNote(channel.files(), name, state, wait);
   if (locked.held) raiseFailure(failure::kPermissionDenied, Operation::Load);
   const int records = loadCatalogue(channel, name, table, state);
   state.edits = {catalogueRecords(table), std::vector<Replacement>{}};
@@ -130,8 +146,8 @@ int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& ta
 void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                 ProgramState& state, std::chrono::milliseconds wait) {
   if (name.empty()) raiseFailure(failure::kBadFileName, Operation::Save);
-  const Locked locked = channel.files().lock(name, wait);
-  if (!locked.lock) raiseFailure(locked.failure.number(), Operation::Save);
+  const Locked locked = lockOrNote(channel.files(), name, state, wait);
+  if (!locked.lock && !locked.stray) raiseFailure(locked.failure.number(), Operation::Save);
   const SaveOutcome outcome = saveOver(channel, name, table, state.edits);
   if (outcome.changed) state.changedSaves.push_back({name, outcome});
 }

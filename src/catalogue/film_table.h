@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/file_system.h"
+
 namespace kasso {
 
 /// The catalogue file when none is named.
@@ -87,6 +89,12 @@ struct ChangedSave {
   SaveOutcome outcome;
 };
 
+/// A load or save of the catalogue `name` made without its lock, as `stray` is in its place.
+struct StrayLockNote {
+  std::string name;
+  StrayLockFile stray;
+};
+
 /// The texts that ProgramState holds in lastLoadFailed and failureContext.
 namespace state_text {
 inline constexpr std::string_view kNo = "nein";
@@ -105,6 +113,7 @@ struct ProgramState {
   std::string lastKey;         ///< key text of the last keyboard poll
   CatalogueEdits edits;        ///< the last load's records and the replacements since
   std::vector<ChangedSave> changedSaves;  ///< to be told once the screen is left
+  std::vector<StrayLockNote> strayLocks;  ///< to be told once the screen is left
 
   bool maySave() const { return lastLoadFailed == state_text::kNo; }
 };

@@ -162,6 +162,11 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
                                      CommandPorts& ports) {
   Locked locked = ports.files.lock(name, ports.lockWait);
   if (locked.lock) return locked;
+  if (locked.stray) {
+    ports.err << "kasso: " << strayLockText(*locked.stray) << "; "
+              << formatted(_("nothing was written to %s"), {escaped(given)}) << "\n";
+    return std::nullopt;
+  }
   ports.err << "kasso: " << escaped(given) << ": ";
   if (locked.held) {
     ports.err << (locked.holder > 0
@@ -224,6 +229,33 @@ std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
     return formatted(_("%s had changed since it was loaded: the other version is kept as %s"),
                      {shown, escaped(backup)});
   return formatted(_("%s had changed since it was loaded: %s"), {shown, mergeText(outcome)});
+}
+
+std::string strayLockText(const StrayLockFile& stray) {
+  const std::string name = escaped(fromCp437(stray.name));
+  const std::string owner = escaped(stray.owner);
+  switch (stray.kind) {
+    case StrayLockFile::Kind::OtherUsers:
+      return formatted(stray.unheld ? _("%1$s belongs to %2$s and no kasso holds it; remove it "
+                                        "or ask %2$s")
+                                    : _("%1$s belongs to %2$s and kasso may not open it; remove "
+                                        "it or ask %2$s"),
+                       {name, owner});
+    case StrayLockFile::Kind::NotRegular:
+      return formatted(_("%s is no regular file, so it cannot be the catalogue's lock; remove it"),
+                       {name});
+    case StrayLockFile::Kind::NotEmpty:
+      return formatted(_("%s is not empty, so it is no lock of kasso's; give it another name"),
+                       {name});
+    case StrayLockFile::Kind::Linked:
+      return formatted(_("%s has other names too (hard links), so it cannot be the catalogue's "
+                         "lock; remove this name"),
+                       {name});
+    case StrayLockFile::Kind::ReadOnly:
+      break;
+  }
+  return formatted(_("%s may not be written, so it cannot be the catalogue's lock; remove it"),
+                   {name});
 }
 
 void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,

@@ -95,7 +95,7 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
                     CatalogueEdits& edits, CommandPorts& ports);
 
 /// The lock of the catalogue `name`, or nothing after saying on err why it cannot be had
-/// (naming the process that holds it).
+/// (naming the process that holds it, or the stray file in its place and what to do).
 std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
                                      CommandPorts& ports);
 
@@ -115,6 +115,10 @@ ExitStatus changeCatalogue(std::string_view given, const std::string& name, Comm
 /// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
 std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
                               std::string_view backup);
+
+/// Why the stray file is no lock, and what to do: ".k.dat.lock belongs to bob and no kasso
+/// holds it; remove it or ask bob".
+std::string strayLockText(const StrayLockFile& stray);
 
 /// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
 /// what they keep of a file stays within a few times this.

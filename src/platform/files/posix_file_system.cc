@@ -10,7 +10,6 @@
 #include <charconv>
 #include <climits>
 #include <csignal>
-#include <random>
 #include <string_view>
 #include <utility>
 
@@ -53,28 +52,6 @@ class PosixInputFile : public InputFile {
  private:
   Descriptor fd_;
 };
-
-// A name of its own for a file beside the catalogue: ".kasso-" and six random characters.
-std::string temporaryName() {
-  static constexpr std::string_view kLetters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = ".kasso-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-  return name;
-}
-
-// A new empty file in the directory, readable and writable by the user only, and its name.
-Descriptor createTemporary(int directory, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = temporaryName();
-    Descriptor fd(::openat(directory, name.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd || errno != EEXIST) return fd;
-  }
-  return Descriptor{};
-}
 
 // The file at the place may be replaced: missing, or a regular file that may be written. A
 // read-only file stays protected although its directory allows the rename. Gives the file's
@@ -236,9 +213,9 @@ Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedNam
 
 Locked PosixFileSystem::lock(const std::string& typedName, std::chrono::milliseconds wait) {
   const std::string name = linuxFileName(typedName);
-  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0};
+  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0, std::nullopt};
   Place place;
-  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0};
+  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0, std::nullopt};
   struct stat status {};
   const bool exists =
       ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
