@@ -82,10 +82,10 @@ struct StrayLockFile {
 };
 
 struct Locked {
-  std::unique_ptr<FileLock> lock;  ///< empty when it was not taken
-  FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
-  bool held = false;               ///< another process holds it
-  long holder = 0;                 ///< that process, when it is known
+  std::unique_ptr<FileLock> lock;      ///< empty when it was not taken
+  FileFailure failure = kFileOk;       ///< kPermissionDenied while another process holds it
+  bool held = false;                   ///< another process holds it
+  long holder = 0;                     ///< that process, when it is known
   std::optional<StrayLockFile> stray;  ///< what is under the lock's name instead of a lock
 };
 

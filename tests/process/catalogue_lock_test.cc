@@ -76,6 +76,33 @@ TEST(CommandLock, HeldElsewhereRefusesTheChangeNamingTheHolder) {
   }
 }
 
+TEST(CommandLock, AStrayFileInTheLocksPlaceRefusesTheChangeSayingWhatToDo) {
+  using Kind = StrayLockFile::Kind;
+  const struct {
+    StrayLockFile stray;
+    const char* said;
+  } strays[] = {
+      {{".kasso.dat.lock", "bob", Kind::OtherUsers, false},
+       ".kasso.dat.lock belongs to bob and kasso may not open it; remove it or ask bob"},
+      {{".kasso.dat.lock", "me", Kind::NotRegular, true},
+       ".kasso.dat.lock is no regular file, so it cannot be the catalogue's lock; remove it"},
+      {{".kasso.dat.lock", "me", Kind::ReadOnly, true},
+       ".kasso.dat.lock may not be written, so it cannot be the catalogue's lock; remove it"},
+  };
+  for (const Change& change : kChanges) {
+    for (const auto& [stray, said] : strays) {
+      testing::FakeCommandPorts fake;
+      fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};
+      fake.files.strayLocks["kasso.dat"] = stray;
+      EXPECT_EQ(change.run(change.arguments, fake.ports), 1) << change.what << ": " << said;
+      EXPECT_EQ(fake.err.str(),
+                "kasso: " + std::string(said) + "; nothing was written to kasso.dat\n")
+          << change.what;
+      EXPECT_EQ(fake.files.files.at("kasso.dat"), kOld) << change.what << ": " << said;
+    }
+  }
+}
+
 TEST(CommandLock, ImportOverAFileKeepsItAsABackupAndSaysSo) {
   testing::FakeCommandPorts fake;
   fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};

@@ -44,7 +44,8 @@ class DeadlineSignal {
     event.sigev_signo = SIGALRM;
     event._sigev_un._tid = ::gettid();  // sigev_notify_thread_id, which glibc 2.36 lacks
     armed_ = ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
-    const itimerspec times{timespecOf(kRepeat), timespecOf(std::max(remaining, Clock::duration(1)))};
+    const itimerspec times{timespecOf(kRepeat),
+                           timespecOf(std::max(remaining, Clock::duration(1)))};
     if (armed_ && ::timer_settime(timer_, 0, &times, nullptr) != 0) {
       ::timer_delete(timer_);
       armed_ = false;

@@ -144,8 +144,8 @@ Locked stray(const Place& place, const std::string& name, const struct stat& fil
 }
 
 Descriptor openFound(int directory, const std::string& name, int access) {
-  return Descriptor(::openat(directory, name.c_str(),
-                             access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return Descriptor(
+      ::openat(directory, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 // The file found under the lock's name: waited for while a process holds it, taken when it

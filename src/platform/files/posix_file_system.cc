@@ -213,9 +213,11 @@ Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedNam
 
 Locked PosixFileSystem::lock(const std::string& typedName, std::chrono::milliseconds wait) {
   const std::string name = linuxFileName(typedName);
-  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0, std::nullopt};
+  if (holdsNul(name))
+    return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0, std::nullopt};
   Place place;
-  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0, std::nullopt};
+  if (const FileFailure failure = findPlace(name, place))
+    return {nullptr, failure, false, 0, std::nullopt};
   struct stat status {};
   const bool exists =
       ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
