@@ -69,6 +69,9 @@ struct CatalogueEdits {
   /// The table's changes since, when they are all replacements; nothing when it changed in
   /// other ways.
   std::optional<std::vector<Replacement>> replacements = std::vector<Replacement>{};
+  /// The file's bytes up to where the reader's file ends, when they were read whole: a save
+  /// that finds the file so needs not read its records again. Nothing when not known.
+  std::optional<std::string> loadedBytes = std::nullopt;
 };
 
 /// What a save found and did beyond writing the table, when the file had changed since it

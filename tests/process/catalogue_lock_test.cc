@@ -53,9 +53,9 @@ TEST(CommandLock, IsHeldFromBeforeTheLoadThroughTheSave) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = kOld;
   ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0);
+  // One read for the load and its check, one for the save's comparison of the bytes.
   EXPECT_EQ(fake.files.log,
             (std::vector<std::string>{"lock kasso.dat", "read kasso.dat",    // the load
-                                      "read kasso.dat",                      // its check
                                       "read kasso.dat", "commit kasso.dat",  // the save
                                       "unlock kasso.dat"}));
   EXPECT_EQ(fake.files.files["kasso.dat"], kOld + "Neu,2,2,2\r\n");
