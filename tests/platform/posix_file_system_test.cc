@@ -251,6 +251,13 @@ TEST_F(PosixCatalogueTest, ACatalogueWithOtherNamesIsWrittenInPlaceSoEveryNameSe
   EXPECT_EQ(read("a/k.dat"), "Import,3,3,3\r\n");
   EXPECT_EQ(read("b/k.dat.~1~"), "Alt,1,1,1\r\nNeu,2,2,2\r\n");
   EXPECT_EQ(stdfs::hard_link_count(path("a/k.dat")), 2u);
+
+  // Both names have one lock: the catalogue's own, beside their lock files.
+  const Locked first = files.lock(path("a/k.dat"), std::chrono::milliseconds(0));
+  ASSERT_TRUE(first.lock);
+  const Locked second = files.lock(path("b/k.dat"), std::chrono::milliseconds(0));
+  EXPECT_FALSE(second.lock);
+  EXPECT_TRUE(second.held);
 }
 
 TEST_F(PosixCatalogueTest, ABackupThatIsStillALinkOfTheCatalogueIsNoOtherName) {

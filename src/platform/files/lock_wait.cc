@@ -81,9 +81,10 @@ bool heldElsewhere(int error) {
 
 }  // namespace
 
-LockWait lockWholeFile(int fd, short type, Clock::time_point deadline) {
+LockWait lockWholeFile(int fd, short type, Clock::time_point deadline, LockOwner owner) {
+  const bool process = owner == LockOwner::Process;
   struct flock lock = wholeFile(type);
-  if (::fcntl(fd, F_SETLK, &lock) == 0) return LockWait::Taken;
+  if (::fcntl(fd, process ? F_SETLK : F_OFD_SETLK, &lock) == 0) return LockWait::Taken;
   if (!heldElsewhere(errno)) return LockWait::Failed;
   const Clock::duration remaining = deadline - Clock::now();
   if (remaining <= Clock::duration::zero()) return LockWait::TimedOut;
@@ -91,7 +92,7 @@ LockWait lockWholeFile(int fd, short type, Clock::time_point deadline) {
   // Without a timer the wait could not end: the lock is then as good as held.
   if (!signal.armed()) return LockWait::TimedOut;
   for (;;) {
-    if (::fcntl(fd, F_SETLKW, &lock) == 0) return LockWait::Taken;
+    if (::fcntl(fd, process ? F_SETLKW : F_OFD_SETLKW, &lock) == 0) return LockWait::Taken;
     // A deadlock that the kernel sees: another process waits for a lock this one holds.
     if (errno == EDEADLK) return LockWait::TimedOut;
     if (errno != EINTR) return LockWait::Failed;

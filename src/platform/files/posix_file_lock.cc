@@ -16,6 +16,7 @@
 #include "base/cp437.h"
 #include "base/failure.h"
 #include "platform/files/lock_wait.h"
+#include "platform/files/posix_backup.h"
 #include "platform/files/posix_file_errors.h"
 
 namespace kasso {
@@ -184,12 +185,31 @@ std::optional<Locked> takeFound(Place& place, const std::string& name, Clock::ti
   return taken(place, name, std::move(fd));
 }
 
-}  // namespace
+// The lock file's lock, and the catalogue's own lock for a catalogue with other names:
+// kassos that reach it by other names have other lock files, but the same catalogue.
+class BothLocks : public FileLock {
+ public:
+  BothLocks(std::unique_ptr<FileLock> file, Descriptor catalogue)
+      : file_(std::move(file)), catalogue_(std::move(catalogue)) {}
 
-Locked lockPlace(Place place, const std::optional<struct stat>& old,
-                 std::chrono::milliseconds wait) {
-  const std::string name = lockName(place.name);
-  const auto deadline = Clock::now() + wait;
+ private:
+  std::unique_ptr<FileLock> file_;
+  Descriptor catalogue_;  ///< locked for its open file, which no other descriptor lets go
+};
+
+// The catalogue, open for its lock, when it has other names; else nothing.
+Descriptor linkedCatalogue(const Place& place, const std::optional<struct stat>& old) {
+  if (!old || !hasOtherNames(place, *old)) return Descriptor{};
+  Descriptor catalogue(::openat(place.directory.get(), place.name.c_str(),
+                                O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (!catalogue || ::fstat(catalogue.get(), &status) != 0 || !sameInode(status, *old))
+    return Descriptor{};
+  return catalogue;
+}
+
+Locked takeLockFile(Place& place, const std::string& name, const std::optional<struct stat>& old,
+                    Clock::time_point deadline) {
   for (;;) {
     Descriptor fd;
     const int made = makeLockFile(place.directory.get(), name, old, fd);
@@ -197,6 +217,24 @@ Locked lockPlace(Place place, const std::optional<struct stat>& old,
     if (made != EEXIST) return failed(made);
     if (std::optional<Locked> found = takeFound(place, name, deadline)) return std::move(*found);
   }
+}
+
+}  // namespace
+
+Locked lockPlace(Place place, const std::optional<struct stat>& old,
+                 std::chrono::milliseconds wait) {
+  const std::string name = lockName(place.name);
+  const auto deadline = Clock::now() + wait;
+  Descriptor shared = linkedCatalogue(place, old);
+  Locked locked = takeLockFile(place, name, old, deadline);
+  if (!locked.lock || !shared) return locked;
+  const LockWait taken = lockWholeFile(shared.get(), F_WRLCK, deadline, LockOwner::OpenFile);
+  if (taken == LockWait::TimedOut)
+    return {nullptr, FileFailure{failure::kPermissionDenied}, true, 0, std::nullopt};
+  // Without the catalogue's own lock the lock file still keeps out the kassos of this name.
+  if (taken == LockWait::Failed) return locked;
+  locked.lock = std::make_unique<BothLocks>(std::move(locked.lock), std::move(shared));
+  return locked;
 }
 
 }  // namespace kasso
