@@ -76,6 +76,22 @@ TEST(CommandLock, HeldElsewhereRefusesTheChangeNamingTheHolder) {
   }
 }
 
+TEST(CommandLock, AWaiterTakesTheLockWhenItIsLetGoAndChangesWhatTheHolderSaved) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = kOld;
+  fake.files.lockHolders["kasso.dat"] = 4242;
+  // The other kasso saves and lets go while this one waits.
+  fake.files.whileWaiting = [&](const std::string& name) {
+    fake.files.files[name] += "Fremd,3,3,3\r\n";
+    fake.files.log.push_back("released " + name);
+    fake.files.lockHolders.erase(name);
+  };
+  ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(fake.files.log.front(), "released kasso.dat");
+  EXPECT_EQ(fake.files.log.at(1), "lock kasso.dat");
+  EXPECT_EQ(fake.files.files["kasso.dat"], kOld + "Fremd,3,3,3\r\nNeu,2,2,2\r\n");
+}
+
 TEST(CommandLock, AStrayFileInTheLocksPlaceRefusesTheChangeSayingWhatToDo) {
   using Kind = StrayLockFile::Kind;
   const struct {
