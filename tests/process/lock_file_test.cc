@@ -115,23 +115,51 @@ int waitersOn(const std::string& name) {
   return waiting;
 }
 
+// A child process that takes the lock of the catalogue and holds it until it is let go.
+class Holder {
+ public:
+  explicit Holder(const std::string& name) {
+    if (pipe(go_) != 0 || pipe(ready_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      PosixFileSystem files;
+      const Locked locked = files.lock(name, std::chrono::milliseconds(0));
+      char byte = locked.lock ? 'y' : 'n';
+      if (::write(ready_[1], &byte, 1) != 1 || read(go_[0], &byte, 1) != 1) _exit(1);
+      _exit(0);
+    }
+    char taken = 0;
+    holds_ = pid_ > 0 && read(ready_[0], &taken, 1) == 1 && taken == 'y';
+  }
+  ~Holder() {
+    letGo();
+    for (int fd : {go_[0], go_[1], ready_[0], ready_[1]})
+      if (fd >= 0) close(fd);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+
+  bool holds() const { return holds_; }
+  pid_t pid() const { return pid_; }
+  void letGo() {
+    if (pid_ <= 0) return;
+    const char go = 1;
+    EXPECT_EQ(::write(go_[1], &go, 1), 1);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int go_[2] = {-1, -1};
+  int ready_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
 TEST_F(LockFileTest, AWaiterWaitsInTheKernelAndTakesTheLockWhenItIsLetGo) {
   write("k.dat", kOld);
-  int go[2];
-  int ready[2];
-  ASSERT_EQ(pipe(go), 0);
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    PosixFileSystem files;
-    const Locked locked = files.lock(path("k.dat"), std::chrono::milliseconds(0));
-    char byte = locked.lock ? 'y' : 'n';
-    if (::write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(1);
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(read(ready[0], &taken, 1), 1);
-  ASSERT_EQ(taken, 'y');
+  Holder holder(path("k.dat"));
+  ASSERT_TRUE(holder.holds());
   const pid_t waiter = fork();
   if (waiter == 0) {
     execl(KASSO_BINARY, KASSO_BINARY, "add", "Neu", "2", "2", "2", path("k.dat").c_str(),
@@ -140,15 +168,23 @@ TEST_F(LockFileTest, AWaiterWaitsInTheKernelAndTakesTheLockWhenItIsLetGo) {
   }
   // A waiter that tried now and then would never be seen waiting; this one is, within its 5 s.
   EXPECT_TRUE(testing::waitUntil([&] { return waitersOn(path(".k.dat.lock")) == 1; }));
-  const char letGo = 1;
-  EXPECT_EQ(::write(go[1], &letGo, 1), 1);
+  holder.letGo();
   int status = 0;
-  waitpid(holder, &status, 0);
   waitpid(waiter, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(fileBytes(path("k.dat")), kOld + "Neu,2,2,2\r\n");
   EXPECT_EQ(testing::entriesIn(dir), 1);
-  for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+}
+
+TEST_F(LockFileTest, AWaitEndsAtItsLimitNamingTheHolder) {
+  write("k.dat", kOld);
+  Holder holder(path("k.dat"));
+  ASSERT_TRUE(holder.holds());
+  PosixFileSystem files;
+  const Locked locked = files.lock(path("k.dat"), std::chrono::milliseconds(50));
+  EXPECT_FALSE(locked.lock);
+  EXPECT_TRUE(locked.held);
+  EXPECT_EQ(locked.holder, holder.pid());
 }
 
 // Runs body as alice in a child; its exit status.
