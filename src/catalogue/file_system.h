@@ -82,11 +82,12 @@ struct StrayLockFile {
 };
 
 struct Locked {
-  std::unique_ptr<FileLock> lock;      ///< empty when it was not taken
-  FileFailure failure = kFileOk;       ///< kPermissionDenied while another process holds it
-  bool held = false;                   ///< another process holds it
-  long holder = 0;                     ///< that process, when it is known
-  std::optional<StrayLockFile> stray;  ///< what is under the lock's name instead of a lock
+  std::unique_ptr<FileLock> lock;  ///< empty when it was not taken
+  FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
+  bool held = false;               ///< another process holds it
+  long holder = 0;                 ///< that process, when it is known
+  std::optional<StrayLockFile> stray =
+      std::nullopt;  ///< what is under the lock's name instead of a lock
 };
 
 /// A file kept under a name of its own: that name, or the failure that prevented it.
