@@ -86,8 +86,8 @@ struct Locked {
   FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
   bool held = false;               ///< another process holds it
   long holder = 0;                 ///< that process, when it is known
-  std::optional<StrayLockFile> stray =
-      std::nullopt;  ///< what is under the lock's name instead of a lock
+  /// What is under the lock's name instead of a lock file of the program's.
+  std::optional<StrayLockFile> stray = std::nullopt;
 };
 
 /// A file kept under a name of its own: that name, or the failure that prevented it.
