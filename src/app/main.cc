@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "base/cp437.h"
 #include "base/message.h"
+#include "base/shown_output.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
@@ -62,29 +63,29 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
 }
 
 // What each save that found its file changed did, once the screen is left.
-void tellChangedSaves(const std::vector<ChangedSave>& saves) {
+void tellChangedSaves(const std::vector<ChangedSave>& saves, std::ostream& err) {
   for (const ChangedSave& save : saves) {
-    std::cerr << "kasso: "
-              << changedSaveNotice(linuxFileName(save.name), save.outcome,
-                                   linuxFileName(save.outcome.backup))
-              << "\n";
+    err << "kasso: "
+        << changedSaveNotice(linuxFileName(save.name), save.outcome,
+                             linuxFileName(save.outcome.backup))
+        << "\n";
   }
 }
 
 // Each catalogue used without its lock, and why, once the screen is left.
-void tellStrayLocks(const std::vector<StrayLockNote>& strays) {
+void tellStrayLocks(const std::vector<StrayLockNote>& strays, std::ostream& err) {
   for (const StrayLockNote& note : strays) {
-    std::cerr << "kasso: "
-              << formatted(_("%1$s was used without its lock: %2$s"),
-                           {escaped(linuxFileName(note.name)), strayLockText(note.stray)})
-              << "\n";
+    err << "kasso: "
+        << formatted(_("%1$s was used without its lock: %2$s"),
+                     {escaped(linuxFileName(note.name)), strayLockText(note.stray)})
+        << "\n";
   }
 }
 
 // The printer screen cannot say why a print command failed; the command can.
-void tellWhatPrintCommandSaid(const std::string& said) {
+void tellWhatPrintCommandSaid(const std::string& said, std::ostream& err) {
   if (said.empty()) return;
-  std::cerr << "kasso: " << formatted(_("the print command said: %s"), {escaped(said)}) << "\n";
+  err << "kasso: " << formatted(_("the print command said: %s"), {escaped(said)}) << "\n";
 }
 
 }  // namespace
@@ -93,13 +94,17 @@ void tellWhatPrintCommandSaid(const std::string& said) {
 int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
   kasso::useMessageLanguage();
+  kasso::showTextInLocaleCharset();
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
-  kasso::CommandPorts ports{files, std::cout, std::cerr};
+  kasso::ShownOutput shownOut(std::cout, kasso::shownCharset());
+  kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
+  kasso::CommandPorts ports{files, std::cout, shownErr};
+  ports.shownOut = &shownOut;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,
-      [](const std::string& catalogueFile) {
+      [&shownErr](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
         std::vector<kasso::StrayLockNote> strayLocks;
         std::string printSaid;
@@ -108,9 +113,9 @@ int main(int argc, char** argv) {
               return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, strayLocks,
                                      printSaid);
             });
-        kasso::tellChangedSaves(changedSaves);
-        kasso::tellStrayLocks(strayLocks);
-        kasso::tellWhatPrintCommandSaid(printSaid);
+        kasso::tellChangedSaves(changedSaves, shownErr);
+        kasso::tellStrayLocks(strayLocks, shownErr);
+        kasso::tellWhatPrintCommandSaid(printSaid, shownErr);
         return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });
