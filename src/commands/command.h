@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
+#include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 
@@ -52,6 +53,8 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
