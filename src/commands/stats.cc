@@ -43,10 +43,9 @@ void writeStats(const CollectionStats& stats, const std::vector<std::string>& fi
   if (stats.measuredTapes == 0) {
     out << _("fill: no tape's length is known ('kasso tape NUMBER --length TIME' gives one)");
   } else {
-    out << formatted(
-        _("fill: %1$s%% of %2$s on %3$s of known length (%4$s used)"),
-        {std::to_string(stats.fillPercent()), timeText(stats.measuredLength),
-         counted("%s tape", "%s tapes", count(stats.measuredTapes)), timeText(stats.measuredUsed)});
+    out << formatted(_("fill of the tapes of known length (%1$s): %2$s of %3$s, %4$s%%"),
+                     {std::to_string(stats.measuredTapes), timeText(stats.measuredUsed),
+                      timeText(stats.measuredLength), std::to_string(stats.fillPercent())});
   }
   out << "\n"
       << formatted(_("lent: %1$s, %2$s overdue"),

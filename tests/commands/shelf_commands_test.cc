@@ -319,7 +319,7 @@ TEST_F(ShelfCommands, StatsSumTheCataloguesAndNameTheTitlesOnSeveralTapesWithThe
             "tapes: 6 (5 with films, 1 blank)\n"
             "running time: 9:35 (575 minutes)\n"
             "films of unknown length: 1\n"
-            "fill: 31% of 7:00 on 2 tapes of known length (2:12 used)\n"
+            "fill of the tapes of known length (2): 2:12 of 7:00, 31%\n"
             "lent: 1 tape, 1 overdue\n"
             "titles on more than one tape:\n"
             "  Brazil: kasso.dat 7, b.dat 1\n");
