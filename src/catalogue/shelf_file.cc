@@ -86,6 +86,11 @@ class TapeReader {
       find(_("a tape without a number"));
       return std::nullopt;
     }
+    // The catalogue's reader drops NUL bytes: no film's number holds one.
+    if (field.find('\0') != std::string::npos) {
+      find(formatted(_("no film can have the number '%s': it holds a NUL byte"), {escaped(field)}));
+      return std::nullopt;
+    }
     Cp437Text number = utf8ToCp437(field);
     if (number.missing) {
       // Bytes that are not UTF-8 are a finding of their line already.
