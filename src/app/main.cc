@@ -13,6 +13,7 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/clock/local_clock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
 #include "platform/printers/system_printer.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
   kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
   kasso::CommandPorts ports{files, std::cout, shownErr};
   ports.shownOut = &shownOut;
+  const kasso::LocalClock clock;
+  ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,

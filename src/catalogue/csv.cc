@@ -66,12 +66,10 @@ class CsvReader {
   }
 
  private:
-  static constexpr std::size_t kKeptFields = 4;
-
   // False when a quote is not closed.
   bool readRecord(CsvRecord& record) {
     for (bool more = true; more;) {
-      const bool kept = record.fieldCount < kKeptFields;
+      const bool kept = record.fieldCount < limits_.keptFields;
       std::string field;
       if (!readField(field, kept)) return false;
       if (field.size() > limits_.fieldBytes) record.overlong = record.fieldCount;

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
+#include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 
@@ -57,6 +58,8 @@ struct CommandPorts {
   bool outIsTerminal = false;  ///< standard output is a terminal
   /// Standard output for human text, set where it differs from `out`: see shown().
   std::ostream* shownOut = nullptr;
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 
   /// Standard output for human text (film lines, tape lines, the help, a summary): what a
   /// command writes to it in UTF-8 reaches the user in the locale's character set, a character
