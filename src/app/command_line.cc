@@ -14,9 +14,13 @@
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/import.h"
+#include "commands/lend.h"
+#include "commands/lent.h"
 #include "commands/list.h"
 #include "commands/print.h"
 #include "commands/remove.h"
+#include "commands/stats.h"
+#include "commands/tape.h"
 #include "commands/tapes.h"
 
 namespace kasso {
@@ -44,6 +48,11 @@ const std::array kCommands = {
     CommandEntry{"change", "TITLE [FILE]", 1, 2, {{"--number", "N"}, {"--title", "T"}, {"--minutes", "M"}, {"--time", "H:MM"}, {"--tape", "N"}, {"--force"}}, N_("a film's fields changed"), runChange},
     CommandEntry{"edit", "[FILE]", 0, 1, {{"--force"}}, N_("the films as CSV in your editor"), runEdit},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
+    CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},
+    CommandEntry{"lend", "NUMBER TO [FILE]", 2, 3, {{"--until", "DATE"}, {"--force"}}, N_("a tape lent to someone, from today"), runLend},
+    CommandEntry{"return", "NUMBER [FILE]", 1, 2, {{"--force"}}, N_("a lent tape back on the shelf"), runReturn},
+    CommandEntry{"lent", "[FILE]...", 0, kAnyNumber, {{"--overdue"}}, N_("the lent tapes and who has them"), runLent},
+    CommandEntry{"stats", "[FILE]...", 0, kAnyNumber, {}, N_("films, tapes, fill and loans, summed"), runStats},
 };
 // clang-format on
 

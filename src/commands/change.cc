@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/message.h"
-#include "catalogue/csv.h"
+#include "catalogue/film_fields.h"
 #include "catalogue/film_order.h"
 #include "commands/film_choice.h"
 #include "commands/film_report.h"

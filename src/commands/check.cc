@@ -4,6 +4,7 @@
 
 #include "base/message.h"
 #include "catalogue/check.h"
+#include "commands/shelf_command.h"
 #include "printout/printed_list.h"
 
 namespace kasso {
@@ -16,6 +17,22 @@ std::string summary(const CatalogueCheck& check, bool withNotes) {
                                           : counted("%s problem", "%s problems", check.problems));
   if (withNotes && check.notes > 0) text += ", " + counted("%s note", "%s notes", check.notes);
   return text;
+}
+
+// Checks the shelf file beside the catalogue when there is one: its findings as
+// `kasso.tapes:LINE: message` on err and its summary line on out. The problems it found.
+std::size_t checkShelf(std::string_view given, const std::string& name, CommandPorts& ports) {
+  const ShelfOperand shelf = shelfOf(given, name);
+  const std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
+  if (!loaded) return 1;
+  if (!loaded->exists) return 0;
+  const std::vector<LineProblem>& findings = loaded->reading.findings;
+  reportLineProblems(shelf.given, findings, ports.err);
+  const std::string tapes = counted("%s tape", "%s tapes", loaded->reading.shelf.tapes.size());
+  const std::string problems =
+      findings.empty() ? _("no problems") : counted("%s problem", "%s problems", findings.size());
+  ports.shown() << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
+  return findings.size();
 }
 
 }  // namespace
@@ -39,8 +56,9 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
                            {std::to_string(check.findings.size())})
               << "\n";
   ports.shown() << escaped(given) << ": " << summary(check, withNotes) << "\n";
+  const std::size_t shelfProblems = checkShelf(given, *name, ports);
   const ExitStatus status = finishOutput(ports);
-  return check.problems == 0 ? status : exit_status::kFailed;
+  return check.problems == 0 && shelfProblems == 0 ? status : exit_status::kFailed;
 }
 
 }  // namespace kasso
