@@ -175,10 +175,18 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   return "";
 }
 
+// The widest line of the help: one column short of a terminal's 80.
+constexpr std::size_t kLineWidth = 79;
+
+// The characters of a UTF-8 text.
+std::size_t charactersOf(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
 // A synopsis too wide for a line of the help, broken before a word and continued under the
 // command's first word after its name (column `indent`).
 std::string wrapped(const std::string& line, std::size_t indent) {
-  constexpr std::size_t kLineWidth = 79;
   std::string text;
   std::size_t start = 0, column = 2;
   while (column + line.size() - start > kLineWidth) {
@@ -200,11 +208,15 @@ std::string usageText() {
         "program on the catalogue FILE (default kasso.dat).\n"
         "\n"
         "Commands (FILE is the catalogue, default kasso.dat):\n");
-  // The summaries stand in one column; a synopsis too wide for it has its summary below it.
-  constexpr std::size_t kWidest = 40;
+  // The summaries stand in one column, at most 40 characters in and as far in as the longest
+  // summary (in the user's language) lets it; a synopsis too wide for it has its summary below.
+  std::size_t longestSummary = 0;
+  for (const CommandEntry& entry : kCommands)
+    longestSummary = std::max(longestSummary, charactersOf(_(entry.summary)));
+  const std::size_t widest = std::min<std::size_t>(40, kLineWidth - 4 - longestSummary);
   std::size_t width = 0;
   for (const CommandEntry& entry : kCommands) {
-    if (const std::size_t size = synopsis(entry).size(); size <= kWidest)
+    if (const std::size_t size = synopsis(entry).size(); size <= widest)
       width = std::max(width, size);
   }
   for (const CommandEntry& entry : kCommands) {
