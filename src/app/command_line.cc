@@ -10,6 +10,7 @@
 #include "commands/check.h"
 #include "commands/export.h"
 #include "commands/find.h"
+#include "commands/html.h"
 #include "commands/import.h"
 #include "commands/list.h"
 #include "commands/print.h"
@@ -39,6 +40,7 @@ const std::array kCommands = {
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
+    CommandEntry{"html", "[FILE]...", 0, kAnyNumber, {}, N_("the catalogues as a web page"), runHtml},
 };
 // clang-format on
 

@@ -92,6 +92,18 @@ std::string _n(const char* one, const char* many, unsigned long count) {
   return dngettext(kMessageDomain, one, many, count);
 }
 
+std::string messageLanguage() {
+  // The translations' header, the translation of the empty message, names their language.
+  const std::string_view header = dgettext(kMessageDomain, "");
+  constexpr std::string_view kField = "Language: ";
+  std::size_t start = header.starts_with(kField) ? 0 : header.find("\n" + std::string(kField));
+  if (start == std::string_view::npos) return "en";
+  start = header.find(kField, start) + kField.size();
+  std::string language(header.substr(start, header.find('\n', start) - start));
+  std::replace(language.begin(), language.end(), '_', '-');
+  return language.empty() ? "en" : language;
+}
+
 std::string counted(const char* one, const char* many, unsigned long count) {
   return formatted(_n(one, many, count), {std::to_string(count)});
 }

@@ -33,6 +33,10 @@ std::string _n(const char* one, const char* many, unsigned long count);
 /// counted("%s film", "%s films", 3).
 std::string counted(const char* one, const char* many, unsigned long count);
 
+/// The language of the messages as a language tag ("de", "pt-BR"): the language of the
+/// translations in use, "en" when the messages are the program's own English.
+std::string messageLanguage();
+
 /// Marks a message in a table for translation; it is translated where it is used.
 constexpr const char* N_(const char* message) {
   return message;

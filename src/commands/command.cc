@@ -1,7 +1,9 @@
 #include "commands/command.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <span>
 #include <utility>
@@ -20,6 +22,15 @@ namespace kasso {
 std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string CommandPorts::systemToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+  return date;
 }
 
 std::string cp437Lack(std::string_view given, char32_t missing) {

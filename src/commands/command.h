@@ -52,6 +52,10 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// Today's date by the local clock, YYYY-MM-DD.
+  std::function<std::string()> today = systemToday;
+
+  static std::string systemToday();
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
