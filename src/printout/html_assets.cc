@@ -7,15 +7,18 @@ namespace kasso {
 namespace {
 
 // Colours keep a contrast of at least 4.5:1 to their background (WCAG AA). Texts never widen
-// the page: long titles break anywhere, so a phone's 360 px need no sideways scrolling.
+// the page: long titles break anywhere, so a phone's 360 px need no sideways scrolling; below
+// 36rem a film takes two lines, its title above the rest. Printed, the headings of the films
+// repeat on every page; Chromium repeats none that holds a button, so the sort buttons give
+// way to their text there.
 constexpr std::string_view kStyle = R"css(
 :root{color-scheme:light;color:#1a1a1a;background:#fff;font-family:system-ui,sans-serif;line-height:1.4}
 body{margin:0 auto;padding:0 1rem 2rem;max-width:64rem}
 [hidden]{display:none!important}
-h1{font-size:1.5rem;margin:1rem 0 .25rem}
+h1{font-size:1.5rem;margin:1rem 0 .25rem;overflow-wrap:anywhere}
 h2{font-size:1.25rem;margin:1.5rem 0 .5rem}
 h3{font-size:1.05rem;margin:0 0 .25rem}
-.about{margin:0;color:#4a4a4a}
+.about{margin:0;color:#4a4a4a;overflow-wrap:anywhere}
 .search{position:sticky;top:0;z-index:1;background:#fff;padding:.5rem 0;display:flex;flex-wrap:wrap;gap:.25rem .75rem;align-items:center;border-bottom:1px solid #c8c8c8}
 .search label{font-weight:bold}
 .search input{flex:1 1 12rem;min-width:0;font:inherit;padding:.35rem .5rem;border:1px solid #6b6b6b;border-radius:4px}
@@ -24,7 +27,15 @@ caption{text-align:left;font-weight:bold;padding:.25rem 0}
 th,td{padding:.3rem .4rem;text-align:left;vertical-align:top;border-bottom:1px solid #d4d4d4}
 thead th{border-bottom:2px solid #4a4a4a;vertical-align:bottom}
 tbody th,tbody td{overflow-wrap:anywhere}
-tbody th{font-weight:normal;width:55%}
+tbody th{font-weight:normal}
+@media (min-width:40rem){tbody th{width:55%}}
+@media (max-width:36rem){
+#films tr{display:grid;grid-template-columns:4.5rem 4.5rem 4rem minmax(0,1fr);border-bottom:1px solid #d4d4d4;padding:.2rem 0}
+#films thead tr{border-bottom:2px solid #4a4a4a}
+#films tr>*{border:0;padding:.1rem .3rem}
+#films tr>:first-child{grid-column:1/-1}
+#films .n{text-align:left}
+}
 .n{text-align:right}
 th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:pointer;text-align:inherit}
 th button:focus-visible,.search input:focus-visible{outline:2px solid #0b57a4;outline-offset:2px}
@@ -45,6 +56,7 @@ dd{margin:0;overflow-wrap:anywhere}
 body{max-width:none;padding:0;font-size:10pt}
 .search{display:none!important}
 thead{display:table-header-group}
+th button{display:contents}
 tr,.tape,dt,dd{break-inside:avoid}
 h2,h3{break-after:avoid}
 .also{border-color:#000}
