@@ -1,0 +1,77 @@
+#include "commands/html.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/cp437.h"
+#include "support/command_ports.h"
+
+namespace kasso {
+namespace {
+
+CommandArguments operands(std::vector<std::string> files) {
+  CommandArguments arguments;
+  arguments.operands = std::move(files);
+  return arguments;
+}
+
+struct HtmlCommand : ::testing::Test {
+  testing::FakeCommandPorts fake;
+  HtmlCommand() {
+    fake.ports.today = [] { return std::string("2027-01-03"); };
+    fake.files.files["kasso.dat"] =
+        toCp437("Der Fährmann,83,1:23,4\r\nzz,,,\r\nDanach,1,0:01,9\r\n");
+    fake.files.files["b.dat"] = toCp437("Eisblumen,92,1:32,6\r\n");
+  }
+};
+
+TEST_F(HtmlCommand, WritesThePageOfTheCatalogueWithTodaysDate) {
+  ASSERT_EQ(runHtml(CommandArguments{}, fake.ports), exit_status::kDone) << fake.err.str();
+  const std::string page = fake.out.str();
+  EXPECT_EQ(fake.err.str(), "");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">")) << page.substr(0, 40);
+  EXPECT_TRUE(page.ends_with("</html>\n"));
+  EXPECT_NE(page.find("<h1>Films of kasso.dat</h1>"), std::string::npos);
+  EXPECT_NE(page.find("As of 2027-01-03"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"title\">Der Fährmann</span>"), std::string::npos);
+  // The films end at the end marker.
+  EXPECT_EQ(page.find("Danach"), std::string::npos);
+}
+
+TEST_F(HtmlCommand, PutsSeveralCataloguesOnOnePage) {
+  ASSERT_EQ(runHtml(operands({"kasso.dat", "b.dat"}), fake.ports), exit_status::kDone);
+  const std::string page = fake.out.str();
+  EXPECT_NE(page.find("<h1>Films of kasso.dat, b.dat</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<td>6</td><td>b.dat</td>"), std::string::npos);
+}
+
+TEST_F(HtmlCommand, WritesNothingWhenACatalogueCannotBeHad) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    ExitStatus status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing",
+       {"b.dat", "nix.dat"},
+       exit_status::kFailed,
+       "kasso: nix.dat: no such file, or not a regular file\n"},
+      {"a name code page 437 lacks",
+       {"b.dat", "\xe2\x82\xac.dat"},
+       exit_status::kUsage,
+       "kasso: \xe2\x82\xac.dat: code page 437 has no character U+20AC '\xe2\x82\xac'; kasso "
+       "cannot show or type this file name\n"},
+  };
+  for (const Case& c : cases) {
+    testing::FakeCommandPorts fresh;
+    fresh.files.files = fake.files.files;
+    EXPECT_EQ(runHtml(operands(c.files), fresh.ports), c.status) << c.name;
+    EXPECT_EQ(fresh.out.str(), "") << c.name;
+    EXPECT_EQ(fresh.err.str(), c.err) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kasso
