@@ -1,7 +1,6 @@
 #include "commands/command.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -24,13 +23,11 @@ std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::string CommandPorts::systemToday() {
+Date CommandPorts::systemToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char date[16];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  return date;
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::string cp437Lack(std::string_view given, char32_t missing) {

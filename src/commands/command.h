@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
+#include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 
@@ -52,10 +53,10 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
-  /// Today's date by the local clock, YYYY-MM-DD.
-  std::function<std::string()> today = systemToday;
+  /// Today's date by the local clock.
+  std::function<Date()> today = systemToday;
 
-  static std::string systemToday();
+  static Date systemToday();
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

@@ -1,9 +1,12 @@
 #include "printout/html_page.h"
 
+#include <vector>
+
 #include "base/message.h"
-#include "catalogue/recordings.h"
+#include "catalogue/collection_stats.h"
 #include "printout/html_assets.h"
 #include "printout/html_films.h"
+#include "printout/html_summary.h"
 #include "printout/html_tapes.h"
 #include "printout/html_text.h"
 
@@ -32,9 +35,10 @@ std::string head(std::span<const PageCatalogue> catalogues) {
 // shows.
 std::string header(std::span<const PageCatalogue> catalogues, const PageSetting& setting,
                    int films) {
+  const std::string today = dateText(setting.today);
   return "<header>\n<h1>" + htmlText(formatted(_("Films of %s"), {names(catalogues)})) +
-         "</h1>\n<p class=\"about\"><time datetime=\"" + htmlAttribute(setting.today) + "\">" +
-         htmlText(formatted(_("As of %s"), {setting.today})) +
+         "</h1>\n<p class=\"about\"><time datetime=\"" + htmlAttribute(today) + "\">" +
+         htmlText(formatted(_("As of %s"), {today})) +
          "</time></p>\n<div class=\"search\" id=\"search\" role=\"search\" hidden>"
          "<label for=\"search-text\">" +
          htmlText(_("Search titles")) +
@@ -45,24 +49,18 @@ std::string header(std::span<const PageCatalogue> catalogues, const PageSetting&
          "\"></output></div>\n</header>\n";
 }
 
-std::string summarySection(std::span<const PageCatalogue> catalogues, int films) {
-  std::size_t tapes = 0;
-  for (const PageCatalogue& catalogue : catalogues) tapes += recordings(*catalogue.table).size();
-  return "<section aria-labelledby=\"summary-heading\">\n<h2 id=\"summary-heading\">" +
-         htmlText(_("Summary")) + "</h2>\n<dl>\n<dt>" + htmlText(_("Films")) + "</dt><dd>" +
-         std::to_string(films) + "</dd>\n<dt>" + htmlText(_("Tapes")) + "</dt><dd>" +
-         std::to_string(tapes) + "</dd>\n</dl>\n</section>\n";
-}
-
 }  // namespace
 
 std::string htmlPage(std::span<const PageCatalogue> catalogues, const PageSetting& setting) {
-  const int films = filmsIn(catalogues);
+  std::vector<ShelvedCatalogue> shelved;
+  for (const PageCatalogue& catalogue : catalogues)
+    shelved.push_back({*catalogue.table, *catalogue.shelf});
+  const CollectionStats stats = collectionStats(shelved, setting.today);
   return "<!DOCTYPE html>\n<html lang=\"" + htmlAttribute(setting.language) + "\">\n" +
-         head(catalogues) + "<body>\n" + header(catalogues, setting, films) + "<main>\n" +
-         filmsSection(catalogues) + tapesSection(catalogues, setting) +
-         summarySection(catalogues, films) + "</main>\n<script>" + std::string(pageScript()) +
-         "</script>\n</body>\n</html>\n";
+         head(catalogues) + "<body>\n" + header(catalogues, setting, stats.films) + "<main>\n" +
+         filmsSection(catalogues, stats.films, stats.titlesOnSeveralTapes) +
+         tapesSection(catalogues, setting) + summarySection(stats, catalogues) +
+         "</main>\n<script>" + std::string(pageScript()) + "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace kasso

@@ -1,10 +1,11 @@
 #include "printout/html_tapes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/cp437.h"
 #include "base/message.h"
-#include "catalogue/recordings.h"
+#include "catalogue/shelved_tapes.h"
 #include "printout/html_text.h"
 
 namespace kasso {
@@ -13,10 +14,12 @@ namespace {
 // "Abendrot über Lübeck (1:34)": the title, and the real time as the table has it (or the
 // minutes where it has none).
 std::string filmItem(const FilmRow& film) {
+  auto blank = [](const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+  };
   std::string text = fromCp437(film.title);
-  const std::string& length =
-      film.realTime.find_first_not_of(' ') == std::string::npos ? film.minutes : film.realTime;
-  if (length.find_first_not_of(' ') != std::string::npos) text += " (" + fromCp437(length) + ")";
+  const std::string& length = blank(film.realTime) ? film.minutes : film.realTime;
+  if (!blank(length)) text += " (" + fromCp437(length) + ")";
   return "<li>" + htmlText(text) + "</li>";
 }
 
@@ -34,19 +37,55 @@ std::string fill(const Recording& recording, std::int64_t length, const std::str
   return "<p class=\"fill\"><label for=\"" + id + "\">" + htmlText(text) + ", " +
          (left >= 0 ? htmlText(rest) : "<span class=\"over\">" + htmlText(rest) + "</span>") +
          "</label><meter id=\"" + id + "\" min=\"0\" max=\"" + std::to_string(length) +
-         "\" value=\"" + std::to_string(std::min(used, length)) + "\"></meter></p>";
+         "\" value=\"" + std::to_string(std::clamp<std::int64_t>(used, 0, length)) +
+         "\"></meter></p>";
 }
 
-std::string tapeItem(const FilmTable& table, const Recording& recording, const PageSetting& setting,
+// "Lent to Anna on 2027-01-03, due 2027-02-01", marked when it is overdue.
+std::string loan(const ShelvedTape& shelved, const Date& today) {
+  const Tape& tape = shelved.tape;
+  const std::string on = tape.lentOn ? dateText(*tape.lentOn) : "";
+  const std::string due = tape.due ? dateText(*tape.due) : "";
+  std::string text;
+  if (tape.lentOn && tape.due) {
+    text = formatted(_("Lent to %1$s on %2$s, due %3$s"), {tape.lentTo, on, due});
+  } else if (tape.lentOn) {
+    text = formatted(_("Lent to %1$s on %2$s"), {tape.lentTo, on});
+  } else if (tape.due) {
+    text = formatted(_("Lent to %1$s, due %2$s"), {tape.lentTo, due});
+  } else {
+    text = formatted(_("Lent to %s"), {tape.lentTo});
+  }
+  std::string html = "<p class=\"loan\">" + htmlText(text);
+  if (shelved.overdue(today))
+    html += " <strong class=\"over\">" + htmlText(_("overdue")) + "</strong>";
+  return html + "</p>";
+}
+
+// What the shelf knows of the tape beside its films: place, loan, note.
+std::string shelfFacts(const ShelvedTape& shelved, const Date& today) {
+  std::string html;
+  if (!shelved.tape.place.empty())
+    html += "<p>" + htmlText(formatted(_("Place: %s"), {shelved.tape.place})) + "</p>";
+  if (shelved.lent()) html += loan(shelved, today);
+  if (!shelved.tape.note.empty())
+    html += "<p>" + htmlText(formatted(_("Note: %s"), {shelved.tape.note})) + "</p>";
+  return html;
+}
+
+std::string tapeItem(const FilmTable& table, const ShelvedTape& shelved, const PageSetting& setting,
                      const std::string& id, int level) {
   const std::string heading = "h" + std::to_string(level);
-  const std::string number =
-      recording.number.empty() ? _("(no number)") : fromCp437(recording.number);
-  std::string html = "<li class=\"tape\"><" + heading + ">" +
-                     htmlText(formatted(_("Tape %s"), {number})) + "</" + heading + ">" +
-                     fill(recording, setting.tapeLength, id) + "<ul>";
+  const std::string& number = shelved.recording.number;
+  std::string html =
+      "<li class=\"tape\"><" + heading + ">" +
+      htmlText(formatted(_("Tape %s"), {number.empty() ? _("(no number)") : fromCp437(number)})) +
+      "</" + heading + ">" + fill(shelved.recording, *shelved.length(setting.tapeLength), id) +
+      shelfFacts(shelved, setting.today);
+  if (shelved.blank()) return html + "<p>" + htmlText(_("No films on it yet")) + "</p></li>\n";
+  html += "<ul>";
   for (int row = 0; row < table.filmCount(); ++row) {
-    if (table[row].number == recording.number) html += filmItem(table[row]);
+    if (table[row].number == number) html += filmItem(table[row]);
   }
   return html + "</ul></li>\n";
 }
@@ -54,10 +93,10 @@ std::string tapeItem(const FilmTable& table, const Recording& recording, const P
 std::string tapeList(const PageCatalogue& catalogue, std::size_t index, const PageSetting& setting,
                      int level) {
   std::string html = "<ul class=\"tapes\">\n";
-  int tape = 0;
-  for (const Recording& recording : recordings(*catalogue.table)) {
-    const std::string id = "fill-" + std::to_string(index) + "-" + std::to_string(tape++);
-    html += tapeItem(*catalogue.table, recording, setting, id, level);
+  int count = 0;
+  for (const ShelvedTape& tape : shelvedTapes(*catalogue.table, *catalogue.shelf)) {
+    const std::string id = "fill-" + std::to_string(index) + "-" + std::to_string(count++);
+    html += tapeItem(*catalogue.table, tape, setting, id, level);
   }
   return html + "</ul>\n";
 }

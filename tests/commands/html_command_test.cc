@@ -19,7 +19,7 @@ CommandArguments operands(std::vector<std::string> files) {
 struct HtmlCommand : ::testing::Test {
   testing::FakeCommandPorts fake;
   HtmlCommand() {
-    fake.ports.today = [] { return std::string("2027-01-03"); };
+    fake.ports.today = [] { return Date{2027, 1, 3}; };
     fake.files.files["kasso.dat"] =
         toCp437("Der Fährmann,83,1:23,4\r\nzz,,,\r\nDanach,1,0:01,9\r\n");
     fake.files.files["b.dat"] = toCp437("Eisblumen,92,1:32,6\r\n");
@@ -46,20 +46,46 @@ TEST_F(HtmlCommand, PutsSeveralCataloguesOnOnePage) {
   EXPECT_NE(page.find("<td>6</td><td>b.dat</td>"), std::string::npos);
 }
 
+TEST_F(HtmlCommand, TakesTheShelfBesideEachCatalogueAndSaysWhatOfItDoesNotRead) {
+  fake.files.files["kasso.tapes"] =
+      "number,length,place,lent to,lent on,due,note\n4,3:00,Regal 2,,,,\n9,lang,,,,,\n";
+  fake.environment["KASSO_TAPE_LENGTH"] = "1:30";
+  ASSERT_EQ(runHtml(operands({"kasso.dat", "b.dat"}), fake.ports), exit_status::kDone);
+  const std::string page = fake.out.str();
+  EXPECT_NE(page.find("<h4>Tape 4</h4><p class=\"fill\"><label for=\"fill-0-0\">83 of 180 minutes, "
+                      "97 left</label>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p>Place: Regal 2</p>"), std::string::npos);
+  EXPECT_NE(page.find("<h4>Tape 9</h4>"), std::string::npos);
+  EXPECT_NE(page.find("<h4>Tape 6</h4><p class=\"fill\"><label for=\"fill-1-0\">92 of 90 minutes, "
+                      "<span class=\"over\">2 over</span>"),
+            std::string::npos);
+  EXPECT_NE(fake.err.str().find("kasso.tapes:3: "), std::string::npos) << fake.err.str();
+}
+
 TEST_F(HtmlCommand, WritesNothingWhenACatalogueCannotBeHad) {
   struct Case {
     const char* name;
     std::vector<std::string> files;
+    std::string tapeLength;  ///< KASSO_TAPE_LENGTH
     ExitStatus status;
     std::string err;
   };
   const Case cases[] = {
       {"missing",
        {"b.dat", "nix.dat"},
+       "",
        exit_status::kFailed,
        "kasso: nix.dat: no such file, or not a regular file\n"},
+      {"a tape length that is no time",
+       {"b.dat"},
+       "lang",
+       exit_status::kUsage,
+       "kasso html: KASSO_TAPE_LENGTH: 'lang' is no time; give minutes (104) or hours and minutes "
+       "(1:44)\n"},
       {"a name code page 437 lacks",
        {"b.dat", "\xe2\x82\xac.dat"},
+       "",
        exit_status::kUsage,
        "kasso: \xe2\x82\xac.dat: code page 437 has no character U+20AC '\xe2\x82\xac'; kasso "
        "cannot show or type this file name\n"},
@@ -67,6 +93,7 @@ TEST_F(HtmlCommand, WritesNothingWhenACatalogueCannotBeHad) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fresh;
     fresh.files.files = fake.files.files;
+    fresh.environment["KASSO_TAPE_LENGTH"] = c.tapeLength;
     EXPECT_EQ(runHtml(operands(c.files), fresh.ports), c.status) << c.name;
     EXPECT_EQ(fresh.out.str(), "") << c.name;
     EXPECT_EQ(fresh.err.str(), c.err) << c.name;

@@ -27,7 +27,7 @@ FilmTable tableOf(const std::vector<FilmRow>& films) {
 }
 
 std::string pageOf(const std::vector<PageCatalogue>& catalogues) {
-  return htmlPage(catalogues, {"en", "2027-01-03", 240});
+  return htmlPage(catalogues, {"en", {2027, 1, 3}, 240});
 }
 
 // The text between the first `open` and the `close` after it.
@@ -45,12 +45,14 @@ int occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+const Shelf kNoShelf;
+
 const FilmTable kThree = tableOf({{"Alien", "117", "1:57", "12"},
                                   {"Brazil", "132", "2:12", "7"},
                                   {"Casablanca", "102", "1:42", "12"}});
 
 TEST(HtmlPage, AllowsExactlyItsOwnStyleAndScriptAndReachesNothingOutside) {
-  const std::string page = pageOf({{"kasso.dat", &kThree}});
+  const std::string page = pageOf({{"kasso.dat", &kThree, &kNoShelf}});
   const std::string policy =
       between(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"", "\"");
   const std::string script = between(page, "<script>", "</script>");
@@ -69,8 +71,8 @@ TEST(HtmlPage, AllowsExactlyItsOwnStyleAndScriptAndReachesNothingOutside) {
 }
 
 TEST(HtmlPage, HasItsLanguageHeadingSectionsAndTheFilmsInTableOrder) {
-  const std::string page =
-      htmlPage(std::vector<PageCatalogue>{{"kasso.dat", &kThree}}, {"de", "2027-01-03", 240});
+  const std::string page = htmlPage(std::vector<PageCatalogue>{{"kasso.dat", &kThree, &kNoShelf}},
+                                    {"de", {2027, 1, 3}, 240});
   EXPECT_TRUE(
       page.starts_with("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">"));
   EXPECT_NE(page.find("<title>Films of kasso.dat</title>"), std::string::npos);
@@ -97,14 +99,14 @@ TEST(HtmlPage, MarksATitleOnMoreThanOneTapeAndNamesTheCatalogueOfEachFilm) {
   const FilmTable first = tableOf({{"Alien", "117", "1:57", "12"}, {"Alien", "117", "1:57", "3"}});
   const FilmTable second =
       tableOf({{"Alien", "117", "1:57", "12"}, {"Brazil", "132", "2:12", "7"}});
-  const std::string alone = pageOf({{"a.dat", &first}});
+  const std::string alone = pageOf({{"a.dat", &first, &kNoShelf}});
   EXPECT_NE(alone.find("Alien</span><span class=\"also\">also on tape 3</span>"),
             std::string::npos);
   EXPECT_NE(alone.find("Alien</span><span class=\"also\">also on tape 12</span>"),
             std::string::npos);
   EXPECT_EQ(alone.find("Catalogue"), std::string::npos);
 
-  const std::string both = pageOf({{"a.dat", &first}, {"b&c.dat", &second}});
+  const std::string both = pageOf({{"a.dat", &first, &kNoShelf}, {"b&c.dat", &second, &kNoShelf}});
   EXPECT_NE(both.find("<h1>Films of a.dat, b&amp;c.dat</h1>"), std::string::npos);
   EXPECT_NE(both.find("<th scope=\"col\">Catalogue</th></tr>"), std::string::npos);
   EXPECT_NE(both.find("<span class=\"also\">also on tapes 3, 12 (b&amp;c.dat)</span></th><td "
@@ -115,6 +117,9 @@ TEST(HtmlPage, MarksATitleOnMoreThanOneTapeAndNamesTheCatalogueOfEachFilm) {
                       "class=\"n\">2:12</td><td>7</td><td>b&amp;c.dat</td>"),
             std::string::npos);
   EXPECT_EQ(occurrences(between(both, "<tbody>", "</tbody>"), "<tr>"), 4);
+  EXPECT_NE(both.find("<dt>Titles on more than one tape</dt><dd><ul><li>Alien: 3 (a.dat), 12 "
+                      "(a.dat), 12 (b&amp;c.dat)</li></ul></dd>"),
+            std::string::npos);
   // Each catalogue's tapes under its name.
   EXPECT_NE(
       both.find("<h3>b&amp;c.dat</h3>\n<ul class=\"tapes\">\n<li class=\"tape\"><h4>Tape 7</h4>"),
@@ -127,7 +132,7 @@ TEST(HtmlPage, ShowsEachTapeWithItsFilmsAndItsFill) {
                                    {"Casablanca", "102", "", "7"},
                                    {"Dune", "?", "?", "7"},
                                    {"Eisblumen", "92", "1:32", "3"}});
-  const std::string page = pageOf({{"kasso.dat", &table}});
+  const std::string page = pageOf({{"kasso.dat", &table, &kNoShelf}});
   const std::string tapes = between(page, "<ul class=\"tapes\">\n", "</ul>\n</section>");
   EXPECT_EQ(
       tapes,
@@ -144,6 +149,42 @@ TEST(HtmlPage, ShowsEachTapeWithItsFilmsAndItsFill) {
       "</ul></li>\n");
 }
 
+TEST(HtmlPage, ShowsWhatTheShelfKnowsOfEachTape) {
+  const FilmTable table = tableOf({{"Alien", "117", "1:57", "12"}, {"Brazil", "132", "2:12", "7"}});
+  Shelf shelf;
+  shelf.tape(toCp437("7")) = {
+      toCp437("7"),    180, "Regal 2", "Anna & Ben", Date{2026, 12, 1}, Date{2027, 1, 2},
+      "<b>Kratzer</b>"};
+  shelf.tape(toCp437("12")) = {toCp437("12"), std::nullopt,     "", "Carl",
+                               std::nullopt,  Date{2027, 1, 3}, ""};
+  shelf.tape(toCp437("99")) = {toCp437("99"), 240, "Keller", "", {}, {}, ""};
+  const std::string page = htmlPage(std::vector<PageCatalogue>{{"kasso.dat", &table, &shelf}},
+                                    {"en", {2027, 1, 3}, 300});
+  const std::string tapes = between(page, "<ul class=\"tapes\">\n", "</ul>\n</section>");
+  EXPECT_EQ(
+      tapes,
+      "<li class=\"tape\"><h3>Tape 7</h3><p class=\"fill\"><label for=\"fill-0-0\">132 of 180 "
+      "minutes, 48 left</label><meter id=\"fill-0-0\" min=\"0\" max=\"180\" value=\"132\">"
+      "</meter></p><p>Place: Regal 2</p><p class=\"loan\">Lent to Anna &amp; Ben on "
+      "2026-12-01, due 2027-01-02 <strong class=\"over\">overdue</strong></p><p>Note: "
+      "&lt;b&gt;Kratzer&lt;/b&gt;</p><ul><li>Brazil (2:12)</li></ul></li>\n"
+      // No length on the shelf: the one given; due today is not yet overdue.
+      "<li class=\"tape\"><h3>Tape 12</h3><p class=\"fill\"><label for=\"fill-0-1\">117 of 300 "
+      "minutes, 183 left</label><meter id=\"fill-0-1\" min=\"0\" max=\"300\" value=\"117\">"
+      "</meter></p><p class=\"loan\">Lent to Carl, due 2027-01-03</p><ul><li>Alien (1:57)"
+      "</li></ul></li>\n"
+      "<li class=\"tape\"><h3>Tape 99</h3><p class=\"fill\"><label for=\"fill-0-2\">0 of 240 "
+      "minutes, 240 left</label><meter id=\"fill-0-2\" min=\"0\" max=\"240\" value=\"0\">"
+      "</meter></p><p>Place: Keller</p><p>No films on it yet</p></li>\n");
+  const std::string summary = between(page, "<dl>\n", "</dl>");
+  EXPECT_EQ(summary,
+            "<dt>Films</dt><dd>2</dd>\n"
+            "<dt>Tapes</dt><dd>3 (2 with films, 1 blank)</dd>\n"
+            "<dt>Running time</dt><dd>4:09 (249 minutes)</dd>\n"
+            "<dt>Fill of the tapes of known length</dt><dd>31% of 420 minutes on 2 tapes</dd>\n"
+            "<dt>Lent tapes</dt><dd>2 (1 overdue)</dd>\n");
+}
+
 TEST(HtmlPage, ShowsHostileTextsAsTheirText) {
   const std::vector<std::string> hostile = {"<script>alert(1)</script>",
                                             "\"><img src=x onerror=alert(1)>", "</script>",
@@ -151,7 +192,7 @@ TEST(HtmlPage, ShowsHostileTextsAsTheirText) {
   std::vector<FilmRow> films;
   for (const std::string& title : hostile) films.push_back({title, title, title, title});
   const FilmTable table = tableOf(films);
-  const std::string page = pageOf({{hostile[1], &table}});
+  const std::string page = pageOf({{hostile[1], &table, &kNoShelf}});
   // Nothing of the texts makes an element: the page's own elements are all there are.
   EXPECT_EQ(occurrences(page, "<script"), 1);
   EXPECT_EQ(occurrences(page, "<img"), 0);

@@ -233,6 +233,10 @@ def check_hostile(run):
     rows = [(title, title, title, title) for title in HOSTILE]
     rows.append(("\x1b[31mrot\x07", "9", "0:09", "1"))
     name = run.catalogue('"><img src=x onerror="window.pwned=6">.dat', rows)
+    # The shelf beside it, in UTF-8: a bidi override, a terminal's controls, markup.
+    with open(name[:-len(".dat")] + ".tapes", "w", encoding="utf-8") as shelf:
+        shelf.write("number,length,place,lent to,lent on,due,note\n"
+                    "1,3:00,\u202eevil,<script>window.pwned=7</script>,,,\x1b]0;x\x07\n")
     driver = run.browser()
     driver.get(run.page(name))
     expect_equal(driver.execute_script("return window.pwned === undefined"), True,
@@ -246,6 +250,10 @@ def check_hostile(run):
     expect_equal(column(driver, 3)[:len(HOSTILE)], HOSTILE, "numbers as text")
     expect(os.path.basename(name) in driver.find_element("tag name", "h1").text,
            "the catalogue's name as text")
+    tape = driver.find_element("xpath", "//li[h3='Tape 1']").text
+    for shown in ["Place: \\u202eevil", "Lent to <script>window.pwned=7</script>",
+                  "Note: \\033]0;x\\a"]:
+        expect(shown in tape, "the shelf's text as text: %r in %r" % (shown, tape))
     expect_equal(console_errors(driver), [], "console errors")
 
 
