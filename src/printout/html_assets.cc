@@ -30,7 +30,7 @@ tbody th,tbody td{overflow-wrap:anywhere}
 tbody th{font-weight:normal}
 @media (min-width:40rem){tbody th{width:55%}}
 @media (max-width:36rem){
-#films tr{display:grid;grid-template-columns:4.5rem 4.5rem 4rem minmax(0,1fr);border-bottom:1px solid #d4d4d4;padding:.2rem 0}
+#films tr{display:grid;grid-template-columns:5.25rem 4.75rem 4rem minmax(0,1fr);border-bottom:1px solid #d4d4d4;padding:.2rem 0}
 #films thead tr{border-bottom:2px solid #4a4a4a}
 #films tr>*{border:0;padding:.1rem .3rem}
 #films tr>:first-child{grid-column:1/-1}
@@ -43,7 +43,7 @@ th[aria-sort=ascending] button::after{content:" \25B2"}
 th[aria-sort=descending] button::after{content:" \25BC"}
 .also{display:inline-block;margin-left:.4em;padding:0 .3em;font-size:.85em;background:#fff4c2;border:1px solid #8a6d00;border-radius:3px}
 .tapes{list-style:none;margin:0;padding:0;display:grid;grid-template-columns:repeat(auto-fill,minmax(15rem,1fr));gap:.75rem}
-.tape{border:1px solid #b4b4b4;border-radius:6px;padding:.5rem .75rem;overflow-wrap:anywhere}
+.tape{border:1px solid #b4b4b4;border-radius:6px;padding:.5rem .75rem;min-width:0;overflow-wrap:break-word}
 .tape p,.tape ul{margin:.25rem 0}
 .tape ul{padding-left:1.1rem}
 .fill{display:block}
