@@ -35,10 +35,12 @@ std::vector<std::string> headerFields() {
   return {kColumnNames.begin(), kColumnNames.end()};
 }
 
-// A line of more bytes than a shelf file holds, one finding each.
+// The lines that are not UTF-8 or longer than a shelf file holds, one finding each, the first
+// few hundred of them at most.
 void findLongLines(std::string_view bytes, std::vector<LineProblem>& findings) {
+  constexpr std::size_t kMostFindings = 500;
   std::size_t line = 1;
-  for (std::size_t start = 0; start < bytes.size(); ++line) {
+  for (std::size_t start = 0; start < bytes.size() && findings.size() < kMostFindings; ++line) {
     const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
     if (!isUtf8(bytes.substr(start, end - start))) findings.push_back({line, _("not UTF-8 text")});
     if (end - start > kShelfLineBytes)
@@ -157,6 +159,7 @@ ShelfReading readShelf(std::string_view bytes) {
   CsvLimits limits;
   limits.fieldBytes = kShelfLineBytes;
   limits.keptFields = kColumns;
+  limits.records = kShelfMostTapes + 2;  // the header, the tapes and the one too many
   CsvRecords csv = readCsv(bytes, limits);
   for (LineProblem& problem : csv.problems) reading.findings.push_back(std::move(problem));
   std::span<const CsvRecord> records = csv.records;
@@ -170,7 +173,14 @@ ShelfReading readShelf(std::string_view bytes) {
         {records.front().line,
          formatted(_("the first line is no header \"%s\""), {std::string(kShelfHeader)})});
   TapeReader tapes(reading);
-  for (const CsvRecord& record : records.subspan(header ? 1 : 0)) {
+  records = records.subspan(header ? 1 : 0);
+  if (records.size() > kShelfMostTapes) {
+    reading.findings.push_back({records[kShelfMostTapes].line,
+                                formatted(_("more than %s tapes; kasso reads no more of the file"),
+                                          {std::to_string(kShelfMostTapes)})});
+    records = records.first(kShelfMostTapes);
+  }
+  for (const CsvRecord& record : records) {
     if (record.overlong) {
       reading.findings.push_back(
           {record.line, formatted(_("a field longer than %s bytes; nothing after it is read"),

@@ -23,6 +23,10 @@ struct Tape {
   std::string note;  ///< UTF-8
 
   bool lent() const { return !lentTo.empty(); }
+  /// The shelf knows nothing of the tape but its number.
+  bool knowsNothing() const {
+    return !length && place.empty() && lentTo.empty() && !lentOn && !due && note.empty();
+  }
   friend bool operator==(const Tape&, const Tape&) = default;
 };
 
@@ -45,6 +49,8 @@ inline constexpr std::string_view kShelfHeader = "number,length,place,lent to,le
 /// or a larger file is refused.
 inline constexpr std::size_t kShelfLineBytes = 16 * 1024;
 inline constexpr std::size_t kShelfFileBytes = 1024 * 1024;
+/// The most tapes a shelf file holds; the lines after them are not read.
+inline constexpr std::size_t kShelfMostTapes = 1000;
 
 /// The name of the shelf file beside the catalogue `catalogue`: its ".dat" replaced by
 /// ".tapes", or ".tapes" added when it does not end in ".dat". For any encoding of the name.
@@ -58,9 +64,9 @@ std::string shelfText(const Shelf& shelf);
 /// What the bytes of a shelf file give: the tapes that read, and what is wrong on which line.
 /// Every finding is a misreading: a header that is not kShelfHeader, bytes that are not UTF-8,
 /// a tape without a number or with a number given before, one that code page 437 cannot hold, a
-/// length or date that does not read, more than seven columns, an unclosed quote or a line
-/// longer than kShelfLineBytes. Of a number given twice the first line counts; a value that
-/// does not read is taken as unknown.
+/// length or date that does not read, more than seven columns, an unclosed quote, a line
+/// longer than kShelfLineBytes, more than kShelfMostTapes tapes. Of a number given twice the first
+/// line counts; a value that does not read is taken as unknown.
 struct ShelfReading {
   Shelf shelf;
   std::vector<LineProblem> findings;  ///< in line order

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <new>
 #include <span>
 #include <utility>
@@ -21,13 +20,6 @@ namespace kasso {
 std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-Date CommandPorts::systemToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::string cp437Lack(std::string_view given, char32_t missing) {

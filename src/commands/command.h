@@ -53,10 +53,8 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
-  /// Today's date by the local clock.
-  std::function<Date()> today = systemToday;
-
-  static Date systemToday();
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

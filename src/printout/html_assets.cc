@@ -28,14 +28,6 @@ th,td{padding:.3rem .4rem;text-align:left;vertical-align:top;border-bottom:1px s
 thead th{border-bottom:2px solid #4a4a4a;vertical-align:bottom}
 tbody th,tbody td{overflow-wrap:anywhere}
 tbody th{font-weight:normal}
-@media (min-width:40rem){tbody th{width:55%}}
-@media (max-width:36rem){
-#films tr{display:grid;grid-template-columns:5.25rem 4.75rem 4rem minmax(0,1fr);border-bottom:1px solid #d4d4d4;padding:.2rem 0}
-#films thead tr{border-bottom:2px solid #4a4a4a}
-#films tr>*{border:0;padding:.1rem .3rem}
-#films tr>:first-child{grid-column:1/-1}
-#films .n{text-align:left}
-}
 .n{text-align:right}
 th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:pointer;text-align:inherit}
 th button:focus-visible,.search input:focus-visible{outline:2px solid #0b57a4;outline-offset:2px}
@@ -52,6 +44,17 @@ meter{display:block;width:100%;height:1rem}
 dl{display:grid;grid-template-columns:minmax(0,max-content) minmax(0,1fr);gap:.2rem 1rem;margin:0}
 dt{font-weight:bold}
 dd{margin:0;overflow-wrap:anywhere}
+dd ul{margin:0;padding-left:1.1rem}
+@media (min-width:40rem){tbody th{width:55%}}
+@media (max-width:36rem){
+#films tr{display:grid;grid-template-columns:5.25rem 4.75rem 4rem minmax(0,1fr);border-bottom:1px solid #d4d4d4;padding:.2rem 0}
+#films thead tr{border-bottom:2px solid #4a4a4a}
+#films tr>*{border:0;padding:.1rem .3rem}
+#films tr>:first-child{grid-column:1/-1}
+#films .n{text-align:left}
+dl{grid-template-columns:minmax(0,1fr)}
+dd{margin-bottom:.3rem}
+}
 @media print{
 body{max-width:none;padding:0;font-size:10pt}
 .search{display:none!important}

@@ -16,6 +16,10 @@ std::string number(std::int64_t value) {
   return std::to_string(value);
 }
 
+unsigned long count(std::int64_t value) {
+  return static_cast<unsigned long>(value);
+}
+
 // "Der Fährmann: 4, 12 (b.dat)"; the catalogue named where there are several.
 std::string titleOnTapes(const TitleOnTapes& title, std::span<const PageCatalogue> catalogues) {
   std::string text = fromCp437(title.title) + ": ";
@@ -25,6 +29,15 @@ std::string titleOnTapes(const TitleOnTapes& title, std::span<const PageCatalogu
     if (catalogues.size() > 1) text += " (" + catalogues[tape.catalogue].name + ")";
   }
   return "<li>" + htmlText(text) + "</li>";
+}
+
+// "1:23 of 7:00 on 2 tapes, 19%", or that no tape's length is known.
+std::string fill(const CollectionStats& stats) {
+  if (stats.measuredTapes == 0) return _("no tape's length is known");
+  return formatted(_n("%1$s of %2$s on %3$s tape, %4$s%%", "%1$s of %2$s on %3$s tapes, %4$s%%",
+                      count(stats.measuredTapes)),
+                   {timeText(stats.measuredUsed), timeText(stats.measuredLength),
+                    number(stats.measuredTapes), number(stats.fillPercent())});
 }
 
 }  // namespace
@@ -37,27 +50,21 @@ std::string summarySection(const CollectionStats& stats,
       entry(_("Tapes"), formatted(_("%1$s (%2$s with films, %3$s blank)"),
                                   {number(stats.tapes), number(stats.tapesWithFilms),
                                    number(stats.blankTapes())})) +
-      entry(_("Running time"), formatted(_n("%1$s (%2$s minute)", "%1$s (%2$s minutes)",
-                                            static_cast<unsigned long>(stats.minutes)),
-                                         {timeText(stats.minutes), number(stats.minutes)}));
-  if (stats.filmsOfUnknownLength > 0)
-    html += entry(_("Films of unknown length"), number(stats.filmsOfUnknownLength));
-  if (stats.measuredTapes > 0)
-    html += entry(
-        _("Fill of the tapes of known length"),
-        formatted(_n("%1$s%% of %2$s minutes on %3$s tape", "%1$s%% of %2$s minutes on %3$s tapes",
-                     static_cast<unsigned long>(stats.measuredTapes)),
-                  {number(stats.fillPercent()), number(stats.measuredLength),
-                   number(stats.measuredTapes)}));
-  html += entry(_("Lent tapes"), formatted(_("%1$s (%2$s overdue)"),
-                                           {number(stats.lentTapes), number(stats.overdueTapes)}));
-  if (!stats.titlesOnSeveralTapes.empty()) {
-    html += "<dt>" + htmlText(_("Titles on more than one tape")) + "</dt><dd><ul>";
-    for (const TitleOnTapes& title : stats.titlesOnSeveralTapes)
-      html += titleOnTapes(title, catalogues);
-    html += "</ul></dd>\n";
-  }
-  return html + "</dl>\n</section>\n";
+      entry(_("Running time"),
+            formatted("%1$s (%2$s)", {timeText(stats.minutes),
+                                      counted("%s minute", "%s minutes", count(stats.minutes))})) +
+      entry(_("Films of unknown length"), number(stats.filmsOfUnknownLength)) +
+      entry(_("Fill of the tapes of known length"), fill(stats)) +
+      entry(_("Lent"), formatted(_("%1$s, %2$s overdue"),
+                                 {counted("%s tape", "%s tapes", count(stats.lentTapes)),
+                                  number(stats.overdueTapes)})) +
+      "<dt>" + htmlText(_("Titles on more than one tape")) + "</dt><dd>";
+  if (stats.titlesOnSeveralTapes.empty())
+    return html + htmlText(_("none")) + "</dd>\n</dl>\n</section>\n";
+  html += "<ul>";
+  for (const TitleOnTapes& title : stats.titlesOnSeveralTapes)
+    html += titleOnTapes(title, catalogues);
+  return html + "</ul></dd>\n</dl>\n</section>\n";
 }
 
 }  // namespace kasso

@@ -19,7 +19,7 @@ CommandArguments operands(std::vector<std::string> files) {
 struct HtmlCommand : ::testing::Test {
   testing::FakeCommandPorts fake;
   HtmlCommand() {
-    fake.ports.today = [] { return Date{2027, 1, 3}; };
+    fake.clock.day = {2027, 1, 3};
     fake.files.files["kasso.dat"] =
         toCp437("Der Fährmann,83,1:23,4\r\nzz,,,\r\nDanach,1,0:01,9\r\n");
     fake.files.files["b.dat"] = toCp437("Eisblumen,92,1:32,6\r\n");
@@ -60,7 +60,9 @@ TEST_F(HtmlCommand, TakesTheShelfBesideEachCatalogueAndSaysWhatOfItDoesNotRead) 
   EXPECT_NE(page.find("<h4>Tape 6</h4><p class=\"fill\"><label for=\"fill-1-0\">92 of 90 minutes, "
                       "<span class=\"over\">2 over</span>"),
             std::string::npos);
-  EXPECT_NE(fake.err.str().find("kasso.tapes:3: "), std::string::npos) << fake.err.str();
+  EXPECT_EQ(fake.err.str(),
+            "kasso html: kasso.tapes: 1 problem ('kasso check kasso.dat' shows them); what reads "
+            "is used\n");
 }
 
 TEST_F(HtmlCommand, WritesNothingWhenACatalogueCannotBeHad) {

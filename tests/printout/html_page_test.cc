@@ -66,8 +66,9 @@ TEST(HtmlPage, AllowsExactlyItsOwnStyleAndScriptAndReachesNothingOutside) {
   EXPECT_LT(page.find("Content-Security-Policy"), page.find("<style>"));
   EXPECT_EQ(occurrences(page, "<script"), 1);
   EXPECT_EQ(occurrences(page, "<style"), 1);
-  for (const char* loading : {"src=", "href=", "url(", "@import", " style=", " on"})
+  for (const char* loading : {"src=", "href=", "url(", "@import", " style="})
     EXPECT_EQ(page.find(loading), std::string::npos) << loading;
+  EXPECT_FALSE(std::regex_search(page, std::regex("<[^>]*\\son[a-z]+=")));  // no handler
 }
 
 TEST(HtmlPage, HasItsLanguageHeadingSectionsAndTheFilmsInTableOrder) {
@@ -181,8 +182,10 @@ TEST(HtmlPage, ShowsWhatTheShelfKnowsOfEachTape) {
             "<dt>Films</dt><dd>2</dd>\n"
             "<dt>Tapes</dt><dd>3 (2 with films, 1 blank)</dd>\n"
             "<dt>Running time</dt><dd>4:09 (249 minutes)</dd>\n"
-            "<dt>Fill of the tapes of known length</dt><dd>31% of 420 minutes on 2 tapes</dd>\n"
-            "<dt>Lent tapes</dt><dd>2 (1 overdue)</dd>\n");
+            "<dt>Films of unknown length</dt><dd>0</dd>\n"
+            "<dt>Fill of the tapes of known length</dt><dd>2:12 of 7:00 on 2 tapes, 31%</dd>\n"
+            "<dt>Lent</dt><dd>2 tapes, 1 overdue</dd>\n"
+            "<dt>Titles on more than one tape</dt><dd>none</dd>\n");
 }
 
 TEST(HtmlPage, ShowsHostileTextsAsTheirText) {
