@@ -70,7 +70,7 @@ class Run:
                            cwd=self.scratch, env=dict(os.environ, LANGUAGE="", LC_ALL="C.UTF-8"))
         return "file://" + path
 
-    def browser(self):
+    def browser(self, scripts=True):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
@@ -84,6 +84,9 @@ class Run:
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        if not scripts:
+            options.add_experimental_option(
+                "prefs", {"profile.managed_default_content_settings.javascript": 2})
         self.driver = webdriver.Chrome(service=Service(found("chromedriver")), options=options)
         return self.driver
 
@@ -148,6 +151,19 @@ def check_loads(run):
     expect(driver.find_element("id", "search-text").is_displayed(), "the script shows the search")
     caption = driver.find_element("css selector", "#films caption")
     expect_equal(caption.value_of_css_property("text-align"), "left", "the style applies")
+
+
+def check_without_scripts(run):
+    """With scripts off, every film and tape is there; the search box that needs them is not."""
+    driver = run.browser(scripts=False)
+    driver.get(run.page(os.path.join(run.source, "demo", "kasso.dat")))
+    expect_equal(film_titles(driver), run.demo_titles(), "film rows")
+    expect(not driver.find_element("id", "search").is_displayed(), "no search box")
+    tapes = driver.find_elements("css selector", ".tape")
+    expect_equal(len(tapes), 30, "tapes")
+    expect(all(tape.is_displayed() for tape in tapes), "the tapes show")
+    expect_equal(driver.find_elements("css selector", "#films thead button"), [],
+                 "plain headings, no buttons that do nothing")
 
 
 def check_search(run):
@@ -329,6 +345,7 @@ def check_print(run):
 
 CHECKS = {
     "Loads": check_loads,
+    "WithoutScripts": check_without_scripts,
     "Search": check_search,
     "Sort": check_sort,
     "Phone": check_phone,
