@@ -41,6 +41,7 @@ th[aria-sort=descending] button::after{content:" \25BC"}
 .fill{display:block}
 meter{display:block;width:100%;height:1rem}
 .over{color:#a40000;font-weight:bold}
+time{white-space:nowrap}
 dl{display:grid;grid-template-columns:minmax(0,max-content) minmax(0,1fr);gap:.2rem 1rem;margin:0}
 dt{font-weight:bold}
 dd{margin:0;overflow-wrap:anywhere}

@@ -41,22 +41,30 @@ std::string fill(const Recording& recording, std::int64_t length, const std::str
          "\"></meter></p>";
 }
 
-// "Lent to Anna on 2027-01-03, due 2027-02-01", marked when it is overdue.
+// A date as an element that keeps it on one line.
+std::string dateHtml(const std::optional<Date>& date) {
+  if (!date) return "";
+  const std::string text = dateText(*date);
+  return "<time datetime=\"" + text + "\">" + text + "</time>";
+}
+
+// "Lent to Anna on 2027-01-03, due 2027-02-01", marked when it is overdue. The message and
+// the name are escaped each, and the dates put in as elements.
 std::string loan(const ShelvedTape& shelved, const Date& today) {
   const Tape& tape = shelved.tape;
-  const std::string on = tape.lentOn ? dateText(*tape.lentOn) : "";
-  const std::string due = tape.due ? dateText(*tape.due) : "";
+  const std::string to = htmlText(tape.lentTo), on = dateHtml(tape.lentOn),
+                    due = dateHtml(tape.due);
   std::string text;
   if (tape.lentOn && tape.due) {
-    text = formatted(_("Lent to %1$s on %2$s, due %3$s"), {tape.lentTo, on, due});
+    text = formatted(htmlText(_("Lent to %1$s on %2$s, due %3$s")), {to, on, due});
   } else if (tape.lentOn) {
-    text = formatted(_("Lent to %1$s on %2$s"), {tape.lentTo, on});
+    text = formatted(htmlText(_("Lent to %1$s on %2$s")), {to, on});
   } else if (tape.due) {
-    text = formatted(_("Lent to %1$s, due %2$s"), {tape.lentTo, due});
+    text = formatted(htmlText(_("Lent to %1$s, due %2$s")), {to, due});
   } else {
-    text = formatted(_("Lent to %s"), {tape.lentTo});
+    text = formatted(htmlText(_("Lent to %s")), {to});
   }
-  std::string html = "<p class=\"loan\">" + htmlText(text);
+  std::string html = "<p class=\"loan\">" + text;
   if (shelved.overdue(today))
     html += " <strong class=\"over\">" + htmlText(_("overdue")) + "</strong>";
   return html + "</p>";
