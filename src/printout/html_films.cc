@@ -4,6 +4,7 @@
 
 #include "base/cp437.h"
 #include "base/message.h"
+#include "printout/html_tapes.h"
 #include "printout/html_text.h"
 
 namespace kasso {
@@ -20,7 +21,7 @@ std::string otherTapes(const std::vector<TitleOnTapes>& several, const FilmRow& 
   for (const TapeOf& tape : found->tapes) {
     if (tape == TapeOf{catalogue, film.number}) continue;
     if (!list.empty()) list += ", ";
-    list += fromCp437(tape.number);
+    list += tapeNumberShown(tape.number);
     if (tape.catalogue != catalogue) list += " (" + catalogues[tape.catalogue].name + ")";
   }
   const std::size_t others = found->tapes.size() - 1;

@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 #include "base/message.h"
 #include "catalogue/recordings.h"
+#include "printout/html_tapes.h"
 #include "printout/html_text.h"
 
 namespace kasso {
@@ -25,7 +26,7 @@ std::string titleOnTapes(const TitleOnTapes& title, std::span<const PageCatalogu
   std::string text = fromCp437(title.title) + ": ";
   for (std::size_t i = 0; i < title.tapes.size(); ++i) {
     const TapeOf& tape = title.tapes[i];
-    text += (i > 0 ? ", " : "") + fromCp437(tape.number);
+    text += (i > 0 ? ", " : "") + tapeNumberShown(tape.number);
     if (catalogues.size() > 1) text += " (" + catalogues[tape.catalogue].name + ")";
   }
   return "<li>" + htmlText(text) + "</li>";

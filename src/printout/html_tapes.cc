@@ -85,11 +85,10 @@ std::string tapeItem(const FilmTable& table, const ShelvedTape& shelved, const P
                      const std::string& id, int level) {
   const std::string heading = "h" + std::to_string(level);
   const std::string& number = shelved.recording.number;
-  std::string html =
-      "<li class=\"tape\"><" + heading + ">" +
-      htmlText(formatted(_("Tape %s"), {number.empty() ? _("(no number)") : fromCp437(number)})) +
-      "</" + heading + ">" + fill(shelved.recording, *shelved.length(setting.tapeLength), id) +
-      shelfFacts(shelved, setting.today);
+  std::string html = "<li class=\"tape\"><" + heading + ">" +
+                     htmlText(formatted(_("Tape %s"), {tapeNumberShown(number)})) + "</" + heading +
+                     ">" + fill(shelved.recording, *shelved.length(setting.tapeLength), id) +
+                     shelfFacts(shelved, setting.today);
   if (shelved.blank()) return html + "<p>" + htmlText(_("No films on it yet")) + "</p></li>\n";
   html += "<ul>";
   for (int row = 0; row < table.filmCount(); ++row) {
@@ -110,6 +109,10 @@ std::string tapeList(const PageCatalogue& catalogue, std::size_t index, const Pa
 }
 
 }  // namespace
+
+std::string tapeNumberShown(std::string_view number) {
+  return number.empty() ? _("(no number)") : fromCp437(number);
+}
 
 std::string tapesSection(std::span<const PageCatalogue> catalogues, const PageSetting& setting) {
   std::string html = "<section aria-labelledby=\"tapes-heading\">\n<h2 id=\"tapes-heading\">" +
