@@ -104,6 +104,14 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"add Alien 117 1:57 ", ""},
       {"add Alien 117 1:57 12 ", kCatalogues},
       {"add Alien 117 1:57 12 a", "a.dat"},
+      {"tape ", ""},
+      {"tape 31 --place ", ""},
+      {"tape 31 --place Keller ", kCatalogues},
+      {"lend 5 ", ""},
+      {"lend --until 2027-02-01 5 Anna ", kCatalogues},
+      {"return 5 ", kCatalogues},
+      {"lent --overdue a.dat ", kCatalogues},
+      {"stats ", kCatalogues},
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(kKasso + " " + c.typed), sortedWords(c.offered)) << c.typed;
