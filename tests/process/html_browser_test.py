@@ -90,15 +90,22 @@ class Run:
         self.driver = webdriver.Chrome(service=Service(found("chromedriver")), options=options)
         return self.driver
 
+    def demo(self):
+        return os.path.join(self.source, "demo", "kasso.dat")
+
+    def demo_films(self):
+        """The demo's rows: (title, minutes, real time, number)."""
+        with open(self.demo(), "rb") as demo:
+            return [tuple(line.split(",")) for line in demo.read().decode("cp437").splitlines()]
+
     def demo_titles(self):
-        with open(os.path.join(self.source, "demo", "kasso.dat"), "rb") as demo:
-            return [line.split(",")[0] for line in demo.read().decode("cp437").splitlines()]
+        return [film[0] for film in self.demo_films()]
 
 
-def film_titles(driver, visible_only=True):
+def film_titles(driver):
+    """The titles of the film rows shown."""
     rows = driver.find_elements("css selector", "#films tbody tr")
-    return [row.find_element("css selector", ".title").text for row in rows
-            if row.is_displayed() or not visible_only]
+    return [row.find_element("css selector", ".title").text for row in rows if row.is_displayed()]
 
 
 def column(driver, index):
@@ -142,7 +149,7 @@ def expect_equal(actual, expected, what):
 def check_loads(run):
     """The demo's page loads without an error or a request of its own; its style and script run
     (the policy allows them by their digests), and each film is a row."""
-    url = run.page(os.path.join(run.source, "demo", "kasso.dat"))
+    url = run.page(run.demo())
     driver = run.browser()
     driver.get(url)
     expect_equal(console_errors(driver), [], "console errors")
@@ -156,7 +163,7 @@ def check_loads(run):
 def check_without_scripts(run):
     """With scripts off, every film and tape is there; the search box that needs them is not."""
     driver = run.browser(scripts=False)
-    driver.get(run.page(os.path.join(run.source, "demo", "kasso.dat")))
+    driver.get(run.page(run.demo()))
     expect_equal(film_titles(driver), run.demo_titles(), "film rows")
     expect(not driver.find_element("id", "search").is_displayed(), "no search box")
     tapes = driver.find_elements("css selector", ".tape")
@@ -169,7 +176,7 @@ def check_without_scripts(run):
 def check_search(run):
     """Typing leaves exactly the films whose titles hold the text, case and accents folded."""
     driver = run.browser()
-    driver.get(run.page(os.path.join(run.source, "demo", "kasso.dat")))
+    driver.get(run.page(run.demo()))
     titles = run.demo_titles()
     cases = [
         ("fahrmann", ["Der Fährmann"]),
@@ -192,7 +199,7 @@ def check_search(run):
 def check_sort(run):
     """A click on a heading sorts by its column, by the value of numbers, aria-sort telling."""
     driver = run.browser()
-    driver.get(run.page(os.path.join(run.source, "demo", "kasso.dat")))
+    driver.get(run.page(run.demo()))
     heads = driver.find_elements("css selector", "#films thead th")
 
     def sort_states():
@@ -223,13 +230,11 @@ def phone_width(driver, width):
 
 def check_phone(run):
     """At 360 px the page scrolls only downwards, long titles and all; the search is on top."""
-    films = [tuple(line.split(",")) for line in
-             open(os.path.join(run.source, "demo", "kasso.dat"), "rb").read().decode("cp437")
-             .splitlines()]
+    films = run.demo_films()
     films.append(("Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenversicherung" * 3,
                   "1234567890123", "12:34:56:78:90", "Regal-links-oben-hinten"))
     films.append(("Abendrot über Lübeck", "94", "1:34", "99"))
-    url = run.page(run.catalogue("lang.dat", films), os.path.join(run.source, "demo", "kasso.dat"))
+    url = run.page(run.catalogue("lang.dat", films), run.demo())
     driver = run.browser()
     phone_width(driver, 360)
     driver.get(url)
@@ -297,12 +302,10 @@ def axe_violations(driver, axe):
 def check_accessible(run):
     """axe-core finds no violation: at desktop and at phone width, and with a search shown."""
     axe = axe_source(run)
-    films = [tuple(line.split(",")) for line in
-             open(os.path.join(run.source, "demo", "kasso.dat"), "rb").read().decode("cp437")
-             .splitlines()]
+    films = run.demo_films()
     films.append(("Abendrot über Lübeck", "94", "1:34", "31"))
     films.append(("Ein sehr langer Film", "300", "5:00", "31"))
-    url = run.page(run.catalogue("a.dat", films), os.path.join(run.source, "demo", "kasso.dat"))
+    url = run.page(run.catalogue("a.dat", films), run.demo())
     driver = run.browser()
     for width in [1280, 360]:
         phone_width(driver, width)
