@@ -21,13 +21,15 @@ unsigned long count(std::int64_t value) {
   return static_cast<unsigned long>(value);
 }
 
-// "Der Fährmann: 4, 12 (b.dat)"; the catalogue named where there are several.
+// "Der Fährmann: 4, 12", or over several catalogues "Der Fährmann: kasso.dat 4, b.dat 12", as
+// the statistics name them.
 std::string titleOnTapes(const TitleOnTapes& title, std::span<const PageCatalogue> catalogues) {
   std::string text = fromCp437(title.title) + ": ";
   for (std::size_t i = 0; i < title.tapes.size(); ++i) {
     const TapeOf& tape = title.tapes[i];
-    text += (i > 0 ? ", " : "") + tapeNumberShown(tape.number);
-    if (catalogues.size() > 1) text += " (" + catalogues[tape.catalogue].name + ")";
+    if (i > 0) text += ", ";
+    if (catalogues.size() > 1) text += catalogues[tape.catalogue].name + " ";
+    text += tapeNumberShown(tape.number);
   }
   return "<li>" + htmlText(text) + "</li>";
 }

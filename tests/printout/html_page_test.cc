@@ -118,8 +118,8 @@ TEST(HtmlPage, MarksATitleOnMoreThanOneTapeAndNamesTheCatalogueOfEachFilm) {
                       "class=\"n\">2:12</td><td>7</td><td>b&amp;c.dat</td>"),
             std::string::npos);
   EXPECT_EQ(occurrences(between(both, "<tbody>", "</tbody>"), "<tr>"), 4);
-  EXPECT_NE(both.find("<dt>Titles on more than one tape</dt><dd><ul><li>Alien: 3 (a.dat), 12 "
-                      "(a.dat), 12 (b&amp;c.dat)</li></ul></dd>"),
+  EXPECT_NE(both.find("<dt>Titles on more than one tape</dt><dd><ul><li>Alien: a.dat 3, a.dat 12, "
+                      "b&amp;c.dat 12</li></ul></dd>"),
             std::string::npos);
   // Each catalogue's tapes under its name.
   EXPECT_NE(
