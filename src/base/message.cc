@@ -92,16 +92,23 @@ std::string _n(const char* one, const char* many, unsigned long count) {
   return dngettext(kMessageDomain, one, many, count);
 }
 
-std::string messageLanguage() {
-  // The translations' header, the translation of the empty message, names their language.
-  const std::string_view header = dgettext(kMessageDomain, "");
+std::string languageTag(std::string_view header) {
   constexpr std::string_view kField = "Language: ";
   std::size_t start = header.starts_with(kField) ? 0 : header.find("\n" + std::string(kField));
   if (start == std::string_view::npos) return "en";
   start = header.find(kField, start) + kField.size();
-  std::string language(header.substr(start, header.find('\n', start) - start));
+  // "de_DE.UTF-8@euro": the language and the country, without character set or modifier.
+  std::string language(header.substr(start, header.find_first_of("\n.@", start) - start));
   std::replace(language.begin(), language.end(), '_', '-');
-  return language.empty() ? "en" : language;
+  const bool sound = !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+    return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  return sound ? language : "en";
+}
+
+std::string messageLanguage() {
+  // The translations' header, the translation of the empty message, names their language.
+  return languageTag(dgettext(kMessageDomain, ""));
 }
 
 std::string counted(const char* one, const char* many, unsigned long count) {

@@ -37,6 +37,10 @@ std::string counted(const char* one, const char* many, unsigned long count);
 /// translations in use, "en" when the messages are the program's own English.
 std::string messageLanguage();
 
+/// The language tag of a translations' header ("Language: pt_BR" gives "pt-BR"), "en" when it
+/// names none or none that is a tag.
+std::string languageTag(std::string_view header);
+
 /// Marks a message in a table for translation; it is translated where it is used.
 constexpr const char* N_(const char* message) {
   return message;

@@ -40,6 +40,20 @@ TEST(Escaped, EscapesWhatWouldActOnATerminalAndNothingElse) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
 }
 
+TEST(LanguageTag, TakesTheLanguageOfATranslationsHeader) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Project-Id-Version: kasso\nLanguage: de\nMIME-Version: 1.0\n", "de"},
+      {"Language: pt_BR\n", "pt-BR"},
+      {"Language-Team: German\nLanguage: sr@latin\n", "sr"},
+      {"Language: de_DE.UTF-8\n", "de-DE"},
+      {"Language: \n", "en"},
+      {"Language: \"><x\n", "en"},
+      {"", "en"},  // the program's own English: no translations, no header
+      {"Language-Team: German\n", "en"},
+  };
+  for (const auto& [header, tag] : cases) EXPECT_EQ(languageTag(header), tag) << header;
+}
+
 TEST(Formatted, PutsTheTextsInTheirPlaces) {
   EXPECT_EQ(formatted("%s: %s", {"a", "b"}), "a: b");
   EXPECT_EQ(formatted("%2$s, then %1$s", {"a", "b"}), "b, then a");
