@@ -20,7 +20,7 @@ std::size_t checkShelf(std::string_view given, const std::string& name, CommandP
   const std::string tapes = counted("%s tape", "%s tapes", loaded->reading.shelf.tapes.size());
   const std::string problems =
       findings.empty() ? _("no problems") : counted("%s problem", "%s problems", findings.size());
-  ports.out << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
+  ports.shown() << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
   return findings.size();
 }
 
@@ -43,7 +43,7 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string films = counted("%s film", "%s films", check.films);
   const std::string problems =
       count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
-  ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
+  ports.shown() << escaped(given) << ": " << films << ", " << problems << "\n";
   const std::size_t shelfProblems = checkShelf(given, *name, ports);
   const ExitStatus status = finishOutput(ports);
   return count == 0 && shelfProblems == 0 ? status : exit_status::kFailed;

@@ -20,12 +20,12 @@ std::optional<bool> listFile(const std::string& given, bool overdueOnly, const D
   bool listed = false;
   for (const ShelvedTape& tape : shelvedTapes(load->table, load->shelf.reading.shelf)) {
     if (!tape.lent() || (overdueOnly && !tape.overdue(today))) continue;
-    ports.out << prefix << tapeNumberText(tape.recording.number) << ": "
-              << loanText(tape.tape, today) << "\n";
+    ports.shown() << prefix << tapeNumberText(tape.recording.number) << ": "
+                  << loanText(tape.tape, today) << "\n";
     const int films = load->table.filmCount();
     for (int row = 0; row < films; ++row) {
       if (load->table[row].number == tape.recording.number)
-        ports.out << prefix << "  " << filmColumns(load->table[row]);
+        ports.shown() << prefix << "  " << filmColumns(load->table[row]);
     }
     listed = true;
   }

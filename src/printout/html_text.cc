@@ -18,7 +18,7 @@ constexpr std::array<std::pair<char, std::string_view>, 5> kReferences{{
 
 // The shown text with each of the first `count` characters of kReferences as its reference.
 std::string referenced(std::string_view text, std::size_t count) {
-  const std::string shown = escaped(text);
+  const std::string shown = escapedInUtf8(text);
   std::string out;
   out.reserve(shown.size());
   for (const char c : shown) {

@@ -135,6 +135,13 @@ TEST_F(ShelfCommands, TapeShowsATapeAndSetsItsLengthPlaceAndNote) {
   run(runTape, words({"12"}, {{"--place", ""}}));
   EXPECT_EQ(shelf(), kHeader);
 
+  // Any text is kept exactly and shown escaped.
+  result = run(runTape, words({"12"}, {{"--place", "\x1B[2J\u202E=HYPERLINK(\"x\")"}}));
+  EXPECT_EQ(result.out.substr(result.out.find("place:")),
+            "place: \\033[2J\\u202e=HYPERLINK(\"x\")\n");
+  EXPECT_EQ(shelf(), kHeader + "12,,\"\x1B[2J\u202E=HYPERLINK(\"\"x\"\")\",,,,\n");
+  run(runTape, words({"12"}, {{"--place", ""}}));
+
   // A number that no film has is a blank tape, and stays one.
   fake.environment["KASSO_TAPE_LENGTH"] = "180";
   result = run(runTape, words({"99"}, {{"--place", ""}}));

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/shown_charset.h"
+
 namespace kasso {
 namespace {
 
@@ -32,6 +34,13 @@ TEST(HtmlText, EscapesEachTextForWhereItStands) {
     EXPECT_EQ(htmlText(c.text), c.element) << c.name;
     EXPECT_EQ(htmlAttribute(c.text), c.attribute) << c.name;
   }
+}
+
+TEST(HtmlText, KeepsEveryCharacterThatShowsWhateverTheLocaleShows) {
+  showTextIn(ShownCharset("ISO-8859-1", true));
+  const std::string text = htmlText("\u20ac \u2557 K\u00e4se \u200f");
+  showTextIn(ShownCharset());
+  EXPECT_EQ(text, "\u20ac \u2557 K\u00e4se \\u200f");
 }
 
 }  // namespace
