@@ -62,14 +62,16 @@ void checkMarkup(const std::string& page) {
   }
 }
 
-// Whether the page is UTF-8 with no control but the line end and no bidirectional control.
+// Whether the page is UTF-8 with no control but the line end, no bidirectional mark or control
+// and no line or paragraph separator.
 void checkCharacters(const std::string& page) {
   for (std::size_t pos = 0; pos < page.size();) {
     const std::optional<char32_t> point = kasso::takeUtf8(page, pos);
     check(point.has_value());
     check(*point == '\n' ||
           (*point >= 0x20 && *point != 0x7F && !(*point >= 0x80 && *point < 0xA0)));
-    check(!(*point >= 0x202A && *point <= 0x202E) && !(*point >= 0x2066 && *point <= 0x2069));
+    check(*point != 0x061C && *point != 0x200E && *point != 0x200F);
+    check(!(*point >= 0x2028 && *point <= 0x202E) && !(*point >= 0x2066 && *point <= 0x2069));
   }
 }
 
