@@ -208,9 +208,15 @@ TEST_F(ShelfCommands, LendReturnAndLentFollowTheLoanOfAWholeTape) {
             "12: lent to Anna on 2027-01-10, due 2027-02-01, overdue\n"
             "  Alien                                    117        1:57           12\n"
             "  Casablanca                               102                       12\n");
-  result = run(runLent, words({}, {}, {"--overdue"}));
-  EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-            "12: lent to Anna on 2027-01-10, due 2027-02-01, overdue");
+  // Over several catalogues each line after its file's name; one that cannot be read is passed.
+  fake.files.files["b.dat"] = "Dune,137,2:17,1\r\n";
+  result = run(runLent, words({"b.dat", "kasso.dat", "fehlt.dat"}, {}, {"--overdue"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "kasso.dat: 12: lent to Anna on 2027-01-10, due 2027-02-01, overdue\n"
+            "kasso.dat:   Alien                                    117        1:57           12\n"
+            "kasso.dat:   Casablanca                               102                       12\n");
+  EXPECT_EQ(result.err, "kasso: fehlt.dat: no such file, or not a regular file\n");
 
   result = run(runReturn, words({"12"}));
   EXPECT_EQ(result.status, 0);
