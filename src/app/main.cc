@@ -14,6 +14,7 @@
 #include "console/printer_channel.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
+#include "platform/pdf/cairo_label_canvas.h"
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/key_diagnostic.h"
 #include "platform/terminal/terminal_session.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
+  ports.pdfCanvas = kasso::makePdfCanvas;
   return kasso::runCommandLine(
       words, ports,
       [](const std::string& catalogueFile) {

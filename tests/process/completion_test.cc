@@ -104,6 +104,10 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"add Alien 117 1:57 ", ""},
       {"add Alien 117 1:57 12 ", kCatalogues},
       {"add Alien 117 1:57 12 a", "a.dat"},
+      {"labels --kind ", "card face spine"},
+      {"labels --paper l", "letter"},
+      {"labels --pdf ", "sub"},
+      {"labels --pdf x.pdf --start 5 ", kCatalogues},
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(kKasso + " " + c.typed), sortedWords(c.offered)) << c.typed;
