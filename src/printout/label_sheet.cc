@@ -1,6 +1,7 @@
 #include "printout/label_sheet.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -88,21 +89,23 @@ std::vector<std::string_view> fields(std::string_view text) {
   }
 }
 
-// What is wrong with the labels along one direction of the page.
-std::string alongProblem(int labels, double size, double offset, double pitch, double page,
-                         const char* direction) {
-  if (labels < 1 || size <= 0 || offset < 0 || pitch < 0)
-    return formatted(_("the %s counts and sizes must be more than 0, the margins and pitches "
-                       "0 or more"),
-                     {_(direction)});
-  if (labels > 1 && pitch + kSlack < size)
-    return formatted(_("the %s pitch is less than a label, so the labels overlap"), {_(direction)});
-  if (offset + pitch * (labels - 1) + size > page + kSlack)
-    return formatted(
-        _("the labels reach %s mm across the %s of a %s mm page"),
-        {std::to_string(static_cast<int>(std::ceil(offset + pitch * (labels - 1) + size))),
-         _(direction), std::to_string(static_cast<int>(page))});
-  return "";
+// A length in millimetres to a tenth: "215.9", "297".
+std::string millimetres(double length) {
+  std::array<char, 32> text{};
+  const auto [end, error] = std::to_chars(text.begin(), text.end(), std::round(length * 10) / 10,
+                                          std::chars_format::fixed, 1);
+  std::string_view shown(text.data(), error == std::errc() ? end - text.data() : 0);
+  if (shown.ends_with(".0")) shown.remove_suffix(2);
+  return std::string(shown);
+}
+
+// Where the labels of one direction end on the page.
+std::string reach(int labels, double size, double offset, double pitch) {
+  return millimetres(offset + pitch * (labels - 1) + size);
+}
+
+bool leaves(int labels, double size, double offset, double pitch, double page) {
+  return offset + pitch * (labels - 1) + size > page + kSlack;
 }
 
 }  // namespace
@@ -157,12 +160,24 @@ std::optional<SheetLayout> parseLayout(std::string_view text) {
 }
 
 std::string layoutProblem(const SheetLayout& layout, const Paper& paper) {
-  std::string problem = alongProblem(layout.columns, layout.width, layout.left,
-                                     layout.horizontalPitch, paper.width, N_("horizontal"));
-  if (problem.empty())
-    problem = alongProblem(layout.rows, layout.height, layout.top, layout.verticalPitch,
-                           paper.height, N_("vertical"));
-  return problem;
+  const SheetLayout& l = layout;
+  if (l.columns < 1 || l.rows < 1 || l.width <= 0 || l.height <= 0 || l.left < 0 || l.top < 0 ||
+      l.horizontalPitch < 0 || l.verticalPitch < 0)
+    return _(
+        "the columns, rows, width and height must be more than 0, the margins and pitches "
+        "0 or more");
+  if (l.columns > 1 && l.horizontalPitch + kSlack < l.width)
+    return _("the horizontal pitch is less than a label's width, so the labels overlap");
+  if (l.rows > 1 && l.verticalPitch + kSlack < l.height)
+    return _("the vertical pitch is less than a label's height, so the labels overlap");
+  if (leaves(l.columns, l.width, l.left, l.horizontalPitch, paper.width))
+    return formatted(
+        _("the labels reach %s mm across a page %s mm wide"),
+        {reach(l.columns, l.width, l.left, l.horizontalPitch), millimetres(paper.width)});
+  if (leaves(l.rows, l.height, l.top, l.verticalPitch, paper.height))
+    return formatted(_("the labels reach %s mm down a page %s mm high"),
+                     {reach(l.rows, l.height, l.top, l.verticalPitch), millimetres(paper.height)});
+  return "";
 }
 
 double labelMargin(LabelKind kind, const SheetLayout& layout) {
