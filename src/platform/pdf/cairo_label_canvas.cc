@@ -39,6 +39,13 @@ class PdfCanvas : public LabelCanvas {
         layout_(pango_layout_new(context_.get())) {
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "kasso");
     pango_cairo_update_context(cr_.get(), context_.get());
+    // Advances as the font has them, unhinted: what is measured is what the PDF sets.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context_.get(), options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context_.get(), false);
     pango_layout_set_single_paragraph_mode(layout_.get(), true);
   }
   // The fonts are the canvas's own, and fontconfig's caches go with the last of them.
