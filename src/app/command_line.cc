@@ -12,9 +12,13 @@
 #include "commands/find.h"
 #include "commands/import.h"
 #include "commands/labels.h"
+#include "commands/lend.h"
+#include "commands/lent.h"
 #include "commands/list.h"
 #include "commands/print.h"
 #include "commands/remove.h"
+#include "commands/stats.h"
+#include "commands/tape.h"
 #include "commands/tapes.h"
 
 namespace kasso {
@@ -41,6 +45,11 @@ const std::array kCommands = {
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
+    CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},
+    CommandEntry{"lend", "NUMBER TO [FILE]", 2, 3, {{"--until", "DATE"}, {"--force"}}, N_("a tape lent to someone, from today"), runLend},
+    CommandEntry{"return", "NUMBER [FILE]", 1, 2, {{"--force"}}, N_("a lent tape back on the shelf"), runReturn},
+    CommandEntry{"lent", "[FILE]...", 0, kAnyNumber, {{"--overdue"}}, N_("the lent tapes and who has them"), runLent},
+    CommandEntry{"stats", "[FILE]...", 0, kAnyNumber, {}, N_("films, tapes, fill and loans, summed"), runStats},
 };
 // clang-format on
 

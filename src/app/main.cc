@@ -12,6 +12,7 @@
 #include "catalogue/film_table.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/clock/local_clock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
 #include "platform/pdf/cairo_label_canvas.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::CommandPorts ports{files, std::cout, std::cerr};
+  const kasso::LocalClock clock;
+  ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   ports.pdfCanvas = kasso::makePdfCanvas;
   return kasso::runCommandLine(

@@ -61,12 +61,10 @@ class CsvReader {
   }
 
  private:
-  static constexpr std::size_t kKeptFields = 4;
-
   // False when a quote is not closed.
   bool readRecord(CsvRecord& record) {
     for (bool more = true; more;) {
-      const bool kept = record.fieldCount < kKeptFields;
+      const bool kept = record.fieldCount < limits_.keptFields;
       std::string field;
       if (!readField(field, kept)) return false;
       if (field.size() > limits_.fieldBytes) record.overlong = record.fieldCount;
@@ -159,13 +157,6 @@ bool isHeader(const CsvRecord& record) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string name = normalisedName(fields[i]);
     if (name != kNames[i][0] && name != kNames[i][1]) return false;
-  }
-  return true;
-}
-
-bool isUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (!takeUtf8(text, pos)) return false;
   }
   return true;
 }
@@ -338,6 +329,13 @@ FilmRow filmOf(const CsvRecord& record, bool keepTimes, ImportedFilms& imported)
 }
 
 }  // namespace
+
+bool isUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!takeUtf8(text, pos)) return false;
+  }
+  return true;
+}
 
 std::string csvField(std::string_view text) {
   const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||

@@ -51,6 +51,15 @@ class OutputFile {
   virtual FileFailure commit() = 0;
 };
 
+/// What a file read whole gave: its bytes, and the failure that stopped the reading.
+struct FileBytes {
+  std::string bytes;
+  FileFailure failure = kFileOk;
+};
+
+/// The bytes of the file up to its end, or once more than `most` of them are read.
+FileBytes readFileBytes(InputFile& file, std::size_t most = static_cast<std::size_t>(-1));
+
 template <typename File>
 struct Opened {
   std::unique_ptr<File> file;  ///< empty when the open failed

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <new>
 #include <span>
 #include <utility>
@@ -21,14 +20,6 @@ namespace kasso {
 std::optional<std::string> CommandPorts::systemEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-std::string CommandPorts::systemToday() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (!local) return "";
-  char text[16];
-  return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", local));
 }
 
 std::string cp437Lack(std::string_view given, char32_t missing) {

@@ -16,6 +16,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
+#include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 #include "printout/label_canvas.h"
@@ -62,10 +63,8 @@ struct CommandPorts {
   bool outIsTerminal = false;  ///< standard output is a terminal
   /// A new canvas that draws label sheets as a PDF; none where the program draws none.
   std::function<std::unique_ptr<LabelCanvas>()> pdfCanvas = {};
-  /// Today's local date as YYYY-MM-DD, for what is printed with a date.
-  std::function<std::string()> today = systemToday;
-
-  static std::string systemToday();
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/message.h"
+#include "commands/shelf_command.h"
 #include "commands/stream_printer.h"
 #include "printout/label_sheet.h"
 #include "printout/label_tapes.h"
@@ -117,14 +118,15 @@ std::optional<std::vector<LabelTape>> chosenTapes(std::vector<LabelTape> all,
   if (numbers.empty()) return all;
   std::set<std::string> wanted;
   bool missing = false;
-  for (const std::string& number : numbers) {
-    const Cp437Text text = utf8ToCp437(number);
-    if (text.missing || !tapeNumbered(all, text.bytes)) {
-      ports.err << kSpeaker << escaped(given) << ": "
-                << formatted(_("no film has the number %s"), {escaped(number)}) << "\n";
+  for (const std::string& givenNumber : numbers) {
+    const std::optional<std::string> number = tapeNumber("labels", givenNumber, ports.err);
+    if (number && !tapeNumbered(all, *number))
+      ports.err << kSpeaker << escaped(given) << ": " << noTapeText(*number) << "\n";
+    if (!number || !tapeNumbered(all, *number)) {
       missing = true;
+      continue;
     }
-    wanted.insert(text.bytes);
+    wanted.insert(*number);
   }
   if (missing) return std::nullopt;
   std::erase_if(all, [&](const LabelTape& tape) { return !wanted.contains(tape.recording); });
@@ -141,7 +143,7 @@ LabelWords labelWords(std::string_view catalogue, CommandPorts& ports) {
     return counted("%s film", "%s films", static_cast<unsigned long>(count));
   };
   words.catalogue = labelText(catalogue);
-  words.date = ports.today();
+  words.date = dateText(today(ports));
   return words;
 }
 
@@ -224,11 +226,12 @@ ExitStatus runLabels(const CommandArguments& arguments, CommandPorts& ports) {
   std::optional<SheetChoice> sheet;
   if (pdf && !(sheet = sheetChoice(arguments, *kind, ports))) return exit_status::kUsage;
 
-  FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
-  std::vector<LabelTape> all = labelTapes(table);
+  const std::optional<ShelvedLoad> load = loadShelved("labels", given, *name, ports);
+  if (!load) return exit_status::kFailed;
+  std::vector<LabelTape> all = labelTapes(load->table, load->shelf.reading.shelf);
   if (all.empty()) {
-    ports.err << kSpeaker << escaped(given) << ": " << _("no films, so no tape to label") << "\n";
+    ports.err << kSpeaker << escaped(given) << ": "
+              << _("no films and no tapes on the shelf, so nothing to label") << "\n";
     return exit_status::kFailed;
   }
   const std::optional<std::vector<LabelTape>> tapes =

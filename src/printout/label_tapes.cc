@@ -4,35 +4,24 @@
 #include <map>
 
 #include "base/cp437.h"
-#include "catalogue/recordings.h"
+#include "catalogue/shelved_tapes.h"
 
 namespace kasso {
-namespace {
 
-struct NumberOrder {
-  bool operator()(const std::string& a, const std::string& b) const { return numberBefore(a, b); }
-};
-
-}  // namespace
-
-std::vector<LabelTape> labelTapes(const FilmTable& table) {
-  std::map<std::string, LabelTape, NumberOrder> byNumber;
-  const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) {
+std::vector<LabelTape> labelTapes(const FilmTable& table, const Shelf& shelf) {
+  std::map<std::string, std::vector<LabelFilm>> films;
+  for (int row = 0; row < table.filmCount(); ++row) {
     const FilmRow& film = table[row];
-    LabelTape& tape = byNumber[film.number];
-    tape.films.push_back({labelText(fromCp437(film.title)), labelText(fromCp437(film.realTime))});
-    if (const std::optional<std::int64_t> length = filmLength(film)) {
-      tape.minutes += *length;
-    } else {
-      ++tape.unknownFilms;
-    }
+    films[film.number].push_back(
+        {labelText(fromCp437(film.title)), labelText(fromCp437(film.realTime))});
   }
   std::vector<LabelTape> tapes;
-  for (auto& [number, tape] : byNumber) {
-    tape.recording = number;
-    tape.number = labelText(fromCp437(number));
-    tapes.push_back(std::move(tape));
+  for (const ShelvedTape& shelved : shelvedTapes(table, shelf)) {
+    const Recording& recording = shelved.recording;
+    tapes.push_back({recording.number, labelText(fromCp437(recording.number)),
+                     std::move(films[recording.number]), recording.minutes,
+                     static_cast<int>(recording.unknown.size()), shelved.length(),
+                     labelText(shelved.tape.place)});
   }
   return tapes;
 }

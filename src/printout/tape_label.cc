@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/message.h"
+#include "catalogue/recordings.h"
 
 namespace kasso {
 namespace {
@@ -224,11 +225,6 @@ std::vector<PlacedText> stacked(const Setter& set, const Stack& stack, int mostC
 }
 
 }  // namespace
-
-std::string timeText(std::int64_t minutes) {
-  const std::string rest = std::to_string(minutes % 60);
-  return std::to_string(minutes / 60) + ":" + (rest.size() < 2 ? "0" : "") + rest;
-}
 
 std::vector<PlacedText> layOutLabel(LabelKind kind, const LabelTape& tape, LabelBox box,
                                     const LabelType& type, const LabelWords& words,

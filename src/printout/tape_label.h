@@ -81,7 +81,4 @@ std::vector<PlacedText> layOutLabel(LabelKind kind, const LabelTape& tape, Label
                                     const LabelType& type, const LabelWords& words,
                                     const Measure& measure);
 
-/// A time in minutes as the labels show it: "3:14", "0:46".
-std::string timeText(std::int64_t minutes);
-
 }  // namespace kasso

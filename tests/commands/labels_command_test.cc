@@ -26,7 +26,7 @@ struct Labels {
 
   explicit Labels(const std::string& catalogue = kDemo) {
     fake.files.files["kasso.dat"] = catalogue;
-    fake.ports.today = [] { return std::string("2027-01-03"); };
+    fake.clock.day = {2027, 1, 3};
     fake.ports.pdfCanvas = [this] {
       ++canvases;
       return std::make_unique<testing::ForwardingCanvas>(canvas);
@@ -118,6 +118,33 @@ TEST(LabelsCommand, TheNumbersNamedInTheOrderOfTheNumbersEachOnce) {
   EXPECT_EQ(all[5], "");
 }
 
+TEST(LabelsCommand, AFaceShowsWhatTheShelfKnowsOfTheTapeAndBlankTapesHaveLabelsToo) {
+  Labels labels;
+  labels.fake.files.files["kasso.tapes"] =
+      "number,length,place,lent to,lent on,due,note\n"
+      "12,3:00,Regal 2 \u2192 oben,,,,\n"
+      "99,4:00,Kiste,,,,neu\n";
+  EXPECT_EQ(labels.run({{"--kind", "face"}, {"--number", "99"}, {"--number", "12"}}), 0)
+      << labels.fake.err.str();
+  const std::vector<std::string> all = lines(labels.fake.out.str());
+  ASSERT_GE(all.size(), 10u);
+  const std::vector<std::string> expected = {
+      std::string(40, '-'),
+      "12",
+      "Abendrot \x81"
+      "ber L\x81"
+      "beck" +
+          std::string(16, ' ') + "1:34",
+      "1:34 of 3:00, 1:26 left",
+      "Regal 2 > oben",  // code page 437 has the arrow only at a control code
+      std::string(40, '-'),
+      "99",
+      "0:00 of 4:00, 4:00 left",
+      "Kiste",
+      std::string(40, '-')};
+  EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 10), expected);
+}
+
 TEST(LabelsCommand, RefusesWhatGivesNoLabelWithExit1AndPrintsNothing) {
   struct Case {
     const char* name;
@@ -126,11 +153,11 @@ TEST(LabelsCommand, RefusesWhatGivesNoLabelWithExit1AndPrintsNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"a catalogue without films", "", {}, "kasso.dat: no films, so no tape to label"},
+      {"a catalogue without films", "", {}, "kasso.dat: no films and no tapes on the shelf"},
       {"a number no film has",
        kDemo,
        {{"--number", "3"}, {"--number", "99"}},
-       "kasso.dat: no film has the number 99"},
+       "kasso.dat: no tape 99: no film has that number and the shelf does not know it"},
       {"a missing catalogue", "", {{"--pdf", "x.pdf"}}, "kasso.dat: no such file"},
   };
   for (const Case& c : cases) {
