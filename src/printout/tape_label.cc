@@ -217,11 +217,17 @@ std::vector<PlacedText> stacked(const Setter& set, const Stack& stack, int mostC
     if (attempt.fits()) return texts;
   }
   // A box too small for the number and the count: the lines that fit, from the top.
-  std::vector<PlacedText> texts = attempt.at(smallest, 1, films);
-  std::erase_if(texts, [&](const PlacedText& text) {
-    return text.y + set.lineHeight(text.style.size) > set.box().height + kTolerance;
-  });
-  return texts;
+  return attempt.at(smallest, 1, films);
+}
+
+std::vector<PlacedText> chosen(const Setter& set, LabelKind kind, const LabelTape& tape,
+                               const LabelWords& words) {
+  if (kind == LabelKind::Spine) return spine(set, tape);
+  Stack stack{"", "", tape.number, &tape.films, {summary(tape, words), tape.place}};
+  if (kind == LabelKind::Face) return stacked(set, stack, 1);
+  stack.headingLeft = words.catalogue;
+  stack.headingRight = words.date;
+  return stacked(set, stack, kMostColumns);
 }
 
 }  // namespace
@@ -230,12 +236,15 @@ std::vector<PlacedText> layOutLabel(LabelKind kind, const LabelTape& tape, Label
                                     const LabelType& type, const LabelWords& words,
                                     const Measure& measure) {
   const Setter set(box, type, measure);
-  if (kind == LabelKind::Spine) return spine(set, tape);
-  Stack stack{"", "", tape.number, &tape.films, {summary(tape, words), tape.place}};
-  if (kind == LabelKind::Face) return stacked(set, stack, 1);
-  stack.headingLeft = words.catalogue;
-  stack.headingRight = words.date;
-  return stacked(set, stack, kMostColumns);
+  std::vector<PlacedText> texts = chosen(set, kind, tape, words);
+  // Even the smallest type can be too large for a tiny label: what would cross its edge stays
+  // off it.
+  std::erase_if(texts, [&](const PlacedText& text) {
+    const TextExtent extent = measure(text.text, text.style);
+    return text.x + extent.width > box.width + kTolerance ||
+           text.y + extent.height > box.height + kTolerance;
+  });
+  return texts;
 }
 
 }  // namespace kasso
