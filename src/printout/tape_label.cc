@@ -1,6 +1,7 @@
 #include "printout/tape_label.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/message.h"
 #include "catalogue/recordings.h"
@@ -75,11 +76,15 @@ FittedText spineTitles(const Setter& set, const std::vector<LabelFilm>& films, d
     if (set.fits(all, style, room)) return {all, style};
   }
   style.size = std::min(type.smallest, set.withinHeight(type.textSize));
-  for (std::size_t shown = films.size() - 1; shown > 0; --shown) {
+  // More titles are wider: the first that does not fit ends the search.
+  std::optional<std::string> most;
+  for (std::size_t shown = 1; shown < films.size(); ++shown) {
     std::string text =
         joined(films, shown, type.separator) + type.separator + restCounted(films.size() - shown);
-    if (set.fits(text, style, room)) return {std::move(text), style};
+    if (!set.fits(text, style, room)) break;
+    most = std::move(text);
   }
+  if (most) return {std::move(*most), style};
   const std::string rest =
       films.size() > 1 ? type.separator + restCounted(films.size() - 1) : std::string();
   return {set.cut(films.front().title, style, room - set.width(rest, style)) + rest, style};
@@ -124,28 +129,54 @@ struct Stack {
   std::vector<std::string> below;  ///< the summary and the place
 };
 
-// One try at setting the stack: the texts at this size in this many columns, with the first
-// `shown` films (and the rest counted), and how tall they are.
-class StackTry {
- public:
-  StackTry(const Setter& set, const Stack& stack) : set_(set), stack_(stack) {}
+// How a stack is set: the size of its texts, the columns of its films and how many of them are
+// shown (the rest counted).
+struct StackForm {
+  double size;
+  int columns;
+  std::size_t shown;
+};
 
-  std::vector<PlacedText> at(double size, int columns, std::size_t shown) {
+// The texts of a stack set in a form, and whether they fit the box's height (which the form
+// alone decides, before a text is fitted).
+class StackSetter {
+ public:
+  StackSetter(const Setter& set, const Stack& stack) : set_(set), stack_(stack) {}
+
+  bool fits(const StackForm& form) const {
+    const LabelType& type = set_.type();
+    double height = heading() ? set_.lineHeight(type.headingSize) : 0;
+    height += set_.lineHeight(set_.withinHeight(type.numberSize));
+    height += static_cast<double>(rows(form)) * set_.lineHeight(form.size);
+    for (const std::string& text : stack_.below) {
+      if (!text.empty()) height += set_.lineHeight(form.size);
+    }
+    return height <= set_.box().height + kTolerance;
+  }
+
+  std::vector<PlacedText> texts(const StackForm& form) {
     texts_.clear();
     y_ = 0;
-    if (!stack_.headingLeft.empty() || !stack_.headingRight.empty()) heading();
+    if (heading()) setHeading();
     const LabelType& type = set_.type();
     line(stack_.number, {set_.withinHeight(type.numberSize), true});
-    films({size, false}, columns, shown);
+    films({form.size, false}, form.columns, form.shown);
     for (const std::string& text : stack_.below) {
-      if (!text.empty()) line(text, {size, false});
+      if (!text.empty()) line(text, {form.size, false});
     }
     return std::move(texts_);
   }
-  bool fits() const { return y_ <= set_.box().height + kTolerance; }
 
  private:
-  void heading() {
+  bool heading() const { return !stack_.headingLeft.empty() || !stack_.headingRight.empty(); }
+  // The films' lines: as many as the shown films and their count take in each column.
+  std::size_t rows(const StackForm& form) const {
+    const std::size_t entries = form.shown + (form.shown < stack_.films->size() ? 1 : 0);
+    const auto columns = static_cast<std::size_t>(form.columns);
+    return (entries + columns - 1) / columns;
+  }
+
+  void setHeading() {
     const TextStyle style{set_.type().headingSize, false};
     const double width = set_.box().width;
     const std::string date = set_.cut(stack_.headingRight, style, width / 2);
@@ -167,7 +198,7 @@ class StackTry {
     const std::vector<LabelFilm>& all = *stack_.films;
     const std::size_t entries = shown + (shown < all.size() ? 1 : 0);
     if (entries == 0) return;
-    const std::size_t rows = (entries + columns - 1) / columns;
+    const std::size_t rows = this->rows({style.size, columns, shown});
     const double gap = set_.width(set_.type().gap, style);
     const double width = (set_.box().width - gap * (columns - 1)) / columns;
     const double height = set_.lineHeight(style.size);
@@ -203,21 +234,20 @@ class StackTry {
 // the texts from the top.
 std::vector<PlacedText> stacked(const Setter& set, const Stack& stack, int mostColumns) {
   const LabelType& type = set.type();
-  StackTry attempt(set, stack);
+  StackSetter setter(set, stack);
   const std::size_t films = stack.films->size();
   for (int columns = 1; columns <= mostColumns; ++columns) {
     for (double size = type.textSize; size >= type.smallest - kTolerance; size -= type.step) {
-      std::vector<PlacedText> texts = attempt.at(size, columns, films);
-      if (attempt.fits()) return texts;
+      if (setter.fits({size, columns, films})) return setter.texts({size, columns, films});
     }
   }
   const double smallest = std::min(type.smallest, type.textSize);
   for (std::size_t shown = films; shown-- > 0;) {
-    std::vector<PlacedText> texts = attempt.at(smallest, mostColumns, shown);
-    if (attempt.fits()) return texts;
+    const StackForm form{smallest, mostColumns, shown};
+    if (setter.fits(form)) return setter.texts(form);
   }
-  // A box too small for the number and the count: the lines that fit, from the top.
-  return attempt.at(smallest, 1, films);
+  // A box too small for the number and the count: what fits of it is kept.
+  return setter.texts({smallest, 1, films});
 }
 
 std::vector<PlacedText> chosen(const Setter& set, LabelKind kind, const LabelTape& tape,
