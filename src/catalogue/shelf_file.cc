@@ -30,14 +30,14 @@ std::string dateField(const std::optional<Date>& date) {
   return date ? dateText(*date) : "";
 }
 
-// The header's names as a record of the file, its own way of writing them included.
+// The header line as the fields of a record.
 std::vector<std::string> headerFields() {
   return {kColumnNames.begin(), kColumnNames.end()};
 }
 
 // The lines that are not UTF-8 or longer than a shelf file holds, one finding each, the first
 // few hundred of them at most.
-void findLongLines(std::string_view bytes, std::vector<LineProblem>& findings) {
+void findUnreadableLines(std::string_view bytes, std::vector<LineProblem>& findings) {
   constexpr std::size_t kMostFindings = 500;
   std::size_t line = 1;
   for (std::size_t start = 0; start < bytes.size() && findings.size() < kMostFindings; ++line) {
@@ -86,6 +86,11 @@ class TapeReader {
       find(_("a tape without a number"));
       return std::nullopt;
     }
+    // The catalogue's reader drops NUL bytes: no film's number holds one.
+    if (field.find('\0') != std::string::npos) {
+      find(formatted(_("no film can have the number '%s': it holds a NUL byte"), {escaped(field)}));
+      return std::nullopt;
+    }
     Cp437Text number = utf8ToCp437(field);
     if (number.missing) {
       // Bytes that are not UTF-8 are a finding of their line already.
@@ -116,6 +121,22 @@ class TapeReader {
   std::map<std::string, std::size_t> firstLines_;  ///< the line of each number read
   std::size_t line_ = 0;
 };
+
+// How many lines of the file the header takes, 1 or 0: the first record is taken for one when
+// its first field is "number", whatever follows. A finding when it is not the header.
+std::size_t headerLines(const CsvRecord& first, std::vector<LineProblem>& findings) {
+  const bool header =
+      !first.fields.empty() && withoutFormulaGuard(first.fields.front()) == kColumnNames[0];
+  if (!header) {
+    findings.push_back({first.line, formatted(_("the first line is no header \"%s\""),
+                                              {std::string(kShelfHeader)})});
+    return 0;
+  }
+  if (first.fields != headerFields() || first.laterFieldHoldsText)
+    findings.push_back(
+        {first.line, formatted(_("the header is not \"%s\""), {std::string(kShelfHeader)})});
+  return 1;
+}
 
 }  // namespace
 
@@ -155,7 +176,7 @@ std::string shelfText(const Shelf& shelf) {
 ShelfReading readShelf(std::string_view bytes) {
   ShelfReading reading;
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  findLongLines(bytes, reading.findings);
+  findUnreadableLines(bytes, reading.findings);
   CsvLimits limits;
   limits.fieldBytes = kShelfLineBytes;
   limits.keptFields = kColumns;
@@ -163,17 +184,8 @@ ShelfReading readShelf(std::string_view bytes) {
   CsvRecords csv = readCsv(bytes, limits);
   for (LineProblem& problem : csv.problems) reading.findings.push_back(std::move(problem));
   std::span<const CsvRecord> records = csv.records;
-  const bool header = !records.empty() && !records.front().fields.empty() &&
-                      withoutFormulaGuard(records.front().fields.front()) == kColumnNames[0];
-  if (header && (records.front().fields != headerFields() || records.front().laterFieldHoldsText))
-    reading.findings.push_back({records.front().line, formatted(_("the header is not \"%s\""),
-                                                                {std::string(kShelfHeader)})});
-  if (!records.empty() && !header)
-    reading.findings.push_back(
-        {records.front().line,
-         formatted(_("the first line is no header \"%s\""), {std::string(kShelfHeader)})});
+  if (!records.empty()) records = records.subspan(headerLines(records.front(), reading.findings));
   TapeReader tapes(reading);
-  records = records.subspan(header ? 1 : 0);
   if (records.size() > kShelfMostTapes) {
     reading.findings.push_back({records[kShelfMostTapes].line,
                                 formatted(_("more than %s tapes; kasso reads no more of the file"),

@@ -99,7 +99,8 @@ ExitStatus changeShelf(std::string_view given, const std::string& name, CommandP
     return exit_status::kFailed;
   Shelf changed = loaded->reading.shelf;
   if (const ExitStatus status = change(table, changed); status != exit_status::kDone) return status;
-  if (loaded->exists && changed == loaded->reading.shelf && loaded->reading.findings.empty())
+  // Nothing changed: the file stays as it is, and no file is made for a shelf that knows nothing.
+  if (changed == loaded->reading.shelf && loaded->reading.findings.empty())
     return exit_status::kDone;
   return reportSave(shelf, saveShelf(ports.files, shelf.name, changed, *loaded), *loaded, ports)
              ? exit_status::kDone

@@ -56,8 +56,8 @@ void apply(const Settings& settings, Tape& tape) {
   if (settings.note) tape.note = *settings.note;
 }
 
-// The tape as tape shows it: its films as find shows them, its line as tapes shows it, then
-// its length, place, loan and note.
+// The tape as tape shows it: its films as find shows them, its line as tapes shows it (its
+// loan with it), then its length, place and note.
 void showTape(const FilmTable& table, const ShelvedTape& tape, std::optional<std::int64_t> fallback,
               const Date& today, std::ostream& out) {
   const int films = table.filmCount();
@@ -72,7 +72,6 @@ void showTape(const FilmTable& table, const ShelvedTape& tape, std::optional<std
       << "\n";
   if (!tape.tape.place.empty())
     out << formatted(_("place: %s"), {escaped(tape.tape.place)}) << "\n";
-  if (tape.lent()) out << loanText(tape.tape, today) << "\n";
   if (!tape.tape.note.empty()) out << formatted(_("note: %s"), {escaped(tape.tape.note)}) << "\n";
 }
 

@@ -124,6 +124,10 @@ TEST(ShelfFile, ReadsWhatASpreadsheetOrAHandWroteAndSaysWhatItMisreads) {
        kHeader + "5€\n",
        {},
        {{2, "no film can have the number '5€': code page 437 has no character U+20AC '€'"}}},
+      {"NumberWithANul",
+       kHeader + std::string("5\0\n", 3),
+       {},
+       {{2, "no film can have the number '5\\000': it holds a NUL byte"}}},
       {"LengthAndDatesThatDoNotRead",
        kHeader + "5,E-240,,Anna,3.1.2027,2027-02-30,\n",
        {lent(tape("5"), "Anna", std::nullopt, std::nullopt)},  // what does not read is unknown

@@ -176,6 +176,10 @@ TEST_F(ShelfCommands, LendReturnAndLentFollowTheLoanOfAWholeTape) {
             "kasso lend: kasso.dat: tape 12: lent to Anna on 2027-01-10, due 2027-02-01\n");
   EXPECT_EQ(shelf(), kHeader + "12,,,Anna,2027-01-10,2027-02-01,\n");
 
+  result = run(runTape, words({"12"}));
+  EXPECT_EQ(result.out.substr(result.out.find("12:")),
+            "12: 2 films, 219 minutes, 21 left, lent to Anna on 2027-01-10, due 2027-02-01\n"
+            "length: not known; what is left is of 4:00\n");
   result = run(runLend, words({"12", "Bo"}));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
