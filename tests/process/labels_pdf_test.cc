@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "printout/label_sheet.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
@@ -39,6 +40,16 @@ struct Word {
   Rectangle box;
   std::string text;
 };
+
+// A word of pdftotext's XHTML as text: its five entities replaced.
+std::string unescaped(std::string text) {
+  for (const auto& [entity, character] :
+       {std::pair{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; ++at)
+      text.replace(at, std::strlen(entity), character);
+  }
+  return text;
+}
 
 class LabelSheets : public ::testing::Test {
  protected:
@@ -76,7 +87,7 @@ class LabelSheets : public ::testing::Test {
       const std::size_t start = html.find('>', at) + 1;
       all.push_back({page,
                      {number("xMin"), number("yMin"), number("xMax"), number("yMax")},
-                     html.substr(start, html.find("</word>", start) - start)});
+                     unescaped(html.substr(start, html.find("</word>", start) - start))});
     }
     return all;
   }
@@ -235,6 +246,27 @@ TEST_F(LabelSheets, TextTooLongIsSetSmallerAndCutInsideItsLabelWithEveryGlyph) {
   EXPECT_NE(text.find("Der Herr der Ringe: Die Gefährten"), std::string::npos) << text;
   EXPECT_NE(text.find("…"), std::string::npos) << text;
   EXPECT_NE(text.find("☺╔═╗░ ß"), std::string::npos) << text;
+}
+
+TEST_F(LabelSheets, EveryGlyphOfCodePage437ComesOutAsItself) {
+  // Every byte a title can hold (not CR, LF, the comma, Ctrl-Z or the blanks), 24 to a film.
+  std::string catalogue, glyphs;
+  std::string title;
+  for (int code = 1; code < 0xFF; ++code) {
+    if (code == '\r' || code == '\n' || code == ',' || code == 0x1A || code == ' ') continue;
+    title += static_cast<char>(code);
+    if (title.size() == 24 || code == 0xFE) {
+      catalogue += title + ",90,1:30,1\r\n";
+      glyphs += fromCp437(title);
+      title.clear();
+    }
+  }
+  std::ofstream(dir_.path + "/kasso.dat", std::ios::binary) << catalogue;
+  ASSERT_EQ(labels("--kind card --pdf card.pdf --paper a4"), 0) << errors();
+  std::string text;
+  for (const Word& word : words("card.pdf")) text += word.text;
+  EXPECT_NE(text.find(glyphs), std::string::npos) << text;
+  EXPECT_EQ(text.find("\u2026"), std::string::npos) << "no title was cut: " << text;
 }
 
 TEST_F(LabelSheets, APdfThatCannotBeWrittenIsAMessageAndLeavesNoFile) {
