@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
+
 namespace kasso {
 namespace {
 
@@ -37,6 +39,33 @@ TEST(PrintedLabels, AFaceCutsATitleTooLongWithDotsAndKeepsItsTimeAtTheRight) {
   EXPECT_EQ(lines[1], "Der Herr der Ringe: Die Gef\x84hrt...  1:30");  // 34 and the time
   EXPECT_EQ(lines.back(), "Total 7:30");
   for (const std::string& line : lines) EXPECT_LE(line.size(), 40u) << line;
+}
+
+TEST(PrintedLabels, EveryByteOfATitleIsPrintedAsItselfOrAsAPrintableStandIn) {
+  LabelTape tape{"1", "1", {}, 0, 0, std::nullopt, ""};
+  std::vector<std::string> titles;
+  for (int start = 1; start < 0x100; start += 32) {
+    std::string title;
+    for (int code = start; code < start + 32 && code < 0x100; ++code)
+      title += static_cast<char>(code);
+    titles.push_back(title);
+    tape.films.push_back({fromCp437(title), ""});
+  }
+  const std::vector<std::string> lines = printerLabelLines(LabelKind::Card, tape, {});
+  ASSERT_EQ(lines.size(), 1 + titles.size() + 1);  // the number, the films, the total
+  for (std::size_t film = 0; film < titles.size(); ++film) {
+    const std::string& printed = lines[1 + film];
+    ASSERT_GE(printed.size(), 31u) << film;
+    for (std::size_t at = 0; at < 31; ++at) {
+      const auto byte = static_cast<unsigned char>(titles[film][at]);
+      const auto out = static_cast<unsigned char>(printed[at]);
+      if (byte >= 0x20 && byte != 0x7F) {
+        EXPECT_EQ(out, byte) << "byte " << static_cast<int>(byte);
+      } else {
+        EXPECT_TRUE(out >= 0x20 && out < 0x7F) << "byte " << static_cast<int>(byte);
+      }
+    }
+  }
 }
 
 }  // namespace
