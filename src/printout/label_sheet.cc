@@ -215,10 +215,11 @@ void drawLabelSheets(LabelCanvas& canvas, LabelKind kind, const std::vector<Labe
                      int start) {
   const double margin = labelMargin(kind, layout);
   const LabelBox box{points(layout.width - 2 * margin), points(layout.height - 2 * margin)};
-  const LabelType type = sheetType(kind);
+  LabelType type = sheetType(kind);
   const Measure measure = [&canvas](std::string_view text, const TextStyle& style) {
     return canvas.measure(text, style);
   };
+  if (kind == LabelKind::Spine) type.numberRoom = spineNumberRoom(tapes, box, type, measure);
   int page = -1;
   for (std::size_t index = 0; index < tapes.size(); ++index) {
     const LabelPlace place = labelPlace(layout, start, index);

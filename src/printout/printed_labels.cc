@@ -85,12 +85,18 @@ PrinterLabelSize printerLabelSize(LabelKind kind) {
   return {72, kPageLines - 4};
 }
 
-std::vector<std::string> printerLabelLines(LabelKind kind, const LabelTape& tape,
-                                           const LabelWords& words) {
+namespace {
+
+LabelBox printerBox(LabelKind kind) {
   const PrinterLabelSize size = printerLabelSize(kind);
+  return {static_cast<double>(size.width), static_cast<double>(size.lines)};
+}
+
+// The lines of a label set in the type.
+std::vector<std::string> labelLines(LabelKind kind, const LabelTape& tape, const LabelType& type,
+                                    const LabelWords& words) {
   const std::vector<PlacedText> texts =
-      layOutLabel(kind, tape, {static_cast<double>(size.width), static_cast<double>(size.lines)},
-                  printerType(), words, kCharacters);
+      layOutLabel(kind, tape, printerBox(kind), type, words, kCharacters);
   std::vector<std::string> lines;
   for (const PlacedText& text : texts) {
     const auto row = static_cast<std::size_t>(std::lround(text.y));
@@ -104,10 +110,20 @@ std::vector<std::string> printerLabelLines(LabelKind kind, const LabelTape& tape
   return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> printerLabelLines(LabelKind kind, const LabelTape& tape,
+                                           const LabelWords& words) {
+  return labelLines(kind, tape, printerType(), words);
+}
+
 void printLabels(PrinterChannel& printer, LabelKind kind, const std::vector<LabelTape>& tapes,
                  const LabelWords& words) {
   printer.setPrinterWidth(kPrintedLineWidth);
   const std::string cut(static_cast<std::size_t>(printerLabelSize(kind).width), '-');
+  LabelType type = printerType();
+  if (kind == LabelKind::Spine)
+    type.numberRoom = spineNumberRoom(tapes, printerBox(kind), type, kCharacters);
   int line = 0;
   const auto send = [&](std::string_view text) {
     printer.printerLine(text);
@@ -119,7 +135,7 @@ void printLabels(PrinterChannel& printer, LabelKind kind, const std::vector<Labe
     line = 0;
   };
   for (const LabelTape& tape : tapes) {
-    const std::vector<std::string> lines = printerLabelLines(kind, tape, words);
+    const std::vector<std::string> lines = labelLines(kind, tape, type, words);
     const int needed = static_cast<int>(lines.size()) + 1;
     if (line > 0 && line + needed > kPageLines) endPage();
     if (line == 0) send(cut);

@@ -96,16 +96,19 @@ PlacedText centred(const Setter& set, double x, FittedText fitted) {
   return {x, std::max(0.0, (set.box().height - height) / 2), fitted.style, std::move(fitted.text)};
 }
 
+FittedText spineNumber(const Setter& set, const LabelTape& tape) {
+  const TextStyle style{set.withinHeight(set.type().numberSize), true};
+  return set.fit(tape.number, style, set.box().width * kSpineNumberShare);
+}
+
 std::vector<PlacedText> spine(const Setter& set, const LabelTape& tape) {
   const LabelType& type = set.type();
-  const LabelBox box = set.box();
-  const TextStyle numberStyle{set.withinHeight(type.numberSize), true};
-  FittedText number = set.fit(tape.number, numberStyle, box.width * kSpineNumberShare);
-  const double numberWidth = set.width(number.text, number.style);
+  FittedText number = spineNumber(set, tape);
+  const double numberWidth = std::max(set.width(number.text, number.style), type.numberRoom);
   std::vector<PlacedText> texts{centred(set, 0, std::move(number))};
   if (tape.films.empty()) return texts;
   const double x = numberWidth + set.width(type.gap, {type.textSize, false});
-  texts.push_back(centred(set, x, spineTitles(set, tape.films, box.width - x)));
+  texts.push_back(centred(set, x, spineTitles(set, tape.films, set.box().width - x)));
   return texts;
 }
 
@@ -261,6 +264,17 @@ std::vector<PlacedText> chosen(const Setter& set, LabelKind kind, const LabelTap
 }
 
 }  // namespace
+
+double spineNumberRoom(const std::vector<LabelTape>& tapes, LabelBox box, const LabelType& type,
+                       const Measure& measure) {
+  const Setter set(box, type, measure);
+  double room = 0;
+  for (const LabelTape& tape : tapes) {
+    const FittedText number = spineNumber(set, tape);
+    room = std::max(room, set.width(number.text, number.style));
+  }
+  return room;
+}
 
 std::vector<PlacedText> layOutLabel(LabelKind kind, const LabelTape& tape, LabelBox box,
                                     const LabelType& type, const LabelWords& words,

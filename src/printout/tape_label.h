@@ -56,6 +56,9 @@ struct LabelType {
   std::string ellipsis = "\u2026";
   std::string separator = " \u00B7 ";
   std::string gap = "  ";  ///< between the number and the titles of a spine
+  /// The least width a spine's number takes, so that the titles of a run of spines begin at
+  /// one place (see spineNumberRoom).
+  double numberRoom = 0;
 };
 
 /// The room inside a label's margins, in the units of the measure.
@@ -77,6 +80,11 @@ struct PlacedText {
 /// the number and as many titles as fit in one line, the rest counted ("+3"); a face is the
 /// number, each title with its real time, the total and what is left, and the place; a card
 /// the face's texts under a heading, every film however many (in smaller type, in columns).
+/// The width of the widest number of the tapes' spines in the box: the numberRoom that makes
+/// their titles begin at one place.
+double spineNumberRoom(const std::vector<LabelTape>& tapes, LabelBox box, const LabelType& type,
+                       const Measure& measure);
+
 std::vector<PlacedText> layOutLabel(LabelKind kind, const LabelTape& tape, LabelBox box,
                                     const LabelType& type, const LabelWords& words,
                                     const Measure& measure);

@@ -110,7 +110,7 @@ TEST(LabelsCommand, TheNumbersNamedInTheOrderOfTheNumbersEachOnce) {
       << labels.fake.err.str();
   const std::vector<std::string> all = lines(labels.fake.out.str());
   ASSERT_GE(all.size(), 5u);
-  EXPECT_EQ(all[1], "3  Am Ende des Sommers");
+  EXPECT_EQ(all[1], "3   Am Ende des Sommers");  // the titles begin where those of 12 do
   EXPECT_EQ(all[3],
             "12  Abendrot \x81"
             "ber L\x81"

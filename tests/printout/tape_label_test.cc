@@ -171,6 +171,20 @@ TEST(TapeLabel, ShowsTheTextsOfItsKindAndCutsWhereTheyDoNotFit) {
   }
 }
 
+TEST(TapeLabel, TheSpinesOfARunBeginTheirTitlesAtOnePlace) {
+  const std::vector<LabelTape> tapes = {tape("7", {{"Alien", "1:57"}}, 117),
+                                        tape("123", {{"Brazil", "2:22"}}, 142)};
+  LabelType type = testType();
+  type.numberRoom = spineNumberRoom(tapes, {40, 2}, type, kMeasure);
+  EXPECT_EQ(type.numberRoom, 6);  // "123" at size 20
+  for (const LabelTape& each : tapes) {
+    const std::vector<PlacedText> placed =
+        layOutLabel(LabelKind::Spine, each, {40, 2}, type, {}, kMeasure);
+    ASSERT_EQ(placed.size(), 2u) << each.number;
+    EXPECT_EQ(placed[1].x, 8) << each.number;  // the room and the gap of two at size 10
+  }
+}
+
 TEST(TapeLabel, ACardSetsItsFilmsColumnByColumn) {
   LabelWords words;
   const std::vector<PlacedText> placed =
