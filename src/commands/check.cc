@@ -43,7 +43,7 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string films = counted("%s film", "%s films", check.films);
   const std::string problems =
       count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
-  ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
+  ports.shown() << escaped(given) << ": " << films << ", " << problems << "\n";
   const std::size_t shelfProblems = checkShelf(given, *name, ports);
   const ExitStatus status = finishOutput(ports);
   return count == 0 && shelfProblems == 0 ? status : exit_status::kFailed;

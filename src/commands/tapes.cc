@@ -72,7 +72,7 @@ ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
   int lentLeftOut = 0;
   if (*room) all = withRoom(std::move(all), **room, *fallback, lentLeftOut);
   const Date day = today(ports);
-  for (const ShelvedTape& tape : all) ports.out << tapeLine(tape, fallback, day) << "\n";
+  for (const ShelvedTape& tape : all) ports.shown() << tapeLine(tape, fallback, day) << "\n";
   const ExitStatus status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
   const std::string prefix = "kasso tapes: " + escaped(given) + ": ";
