@@ -14,6 +14,9 @@ constexpr double kPointsPerMillimetre = 72 / 25.4;
 // Lengths within this of each other are taken as equal: layouts are given to a tenth of a
 // millimetre, and an inch in millimetres does not end.
 constexpr double kSlack = 0.05;
+// The most labels along a sheet's width or height: more than any sheet has (a label a
+// millimetre wide), few enough that a sheet's labels are counted without overflow.
+constexpr int kMostAlong = 1000;
 
 double points(double millimetres) {
   return millimetres * kPointsPerMillimetre;
@@ -166,6 +169,9 @@ std::string layoutProblem(const SheetLayout& layout, const Paper& paper) {
     return _(
         "the columns, rows, width and height must be more than 0, the margins and pitches "
         "0 or more");
+  if (l.columns > kMostAlong || l.rows > kMostAlong)
+    return formatted(_("a sheet has at most %s columns and %s rows"),
+                     {std::to_string(kMostAlong), std::to_string(kMostAlong)});
   if (l.columns > 1 && l.horizontalPitch + kSlack < l.width)
     return _("the horizontal pitch is less than a label's width, so the labels overlap");
   if (l.rows > 1 && l.verticalPitch + kSlack < l.height)

@@ -40,6 +40,7 @@ TEST(LabelSheet, NamesWhatIsWrongWithALayoutOnItsPaper) {
       {"2x5,70x52,0,0,60,52", kA4, "horizontal pitch is less"},
       {"2x5,70x52,0,0,70,50", kA4, "vertical pitch is less"},
       {"1x5,70x52,0,0,0,52", kA4, ""},  // one column: its pitch does not matter
+      {"100000x100000,0.001x0.001,0,0,0.001,0.001", kA4, "at most 1000 columns"},
       {"3x5,70x52,1,0,70,52", kA4, "reach 211 mm across a page 210 mm wide"},
       {"2x6,70x52,0,0,70,52", kA4, "reach 312 mm down a page 297 mm high"},
       {"2x5,77.6x46.91,28.22,21.34,83.24,46.91", kLetter, ""},
