@@ -20,7 +20,7 @@ std::size_t checkShelf(std::string_view given, const std::string& name, CommandP
   const std::string tapes = counted("%s tape", "%s tapes", loaded->reading.shelf.tapes.size());
   const std::string problems =
       findings.empty() ? _("no problems") : counted("%s problem", "%s problems", findings.size());
-  ports.out << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
+  ports.shown() << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
   return findings.size();
 }
 

@@ -66,10 +66,10 @@ struct CommandPorts {
   bool outIsTerminal = false;  ///< standard output is a terminal
   /// A new canvas that draws label sheets as a PDF; none where the program draws none.
   std::function<std::unique_ptr<LabelCanvas>()> pdfCanvas = {};
-  /// Today's date, for the commands that lend tapes and tell the overdue ones.
-  const Clock* clock = nullptr;
   /// Standard output for human text, set where it differs from `out`: see shown().
   std::ostream* shownOut = nullptr;
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 
   /// Standard output for human text (film lines, tape lines, the help, a summary): what a
   /// command writes to it in UTF-8 reaches the user in the locale's character set, a character

@@ -2,6 +2,7 @@
 
 #include "base/message.h"
 #include "catalogue/shelved_tapes.h"
+#include "commands/several_catalogues.h"
 #include "commands/shelf_command.h"
 #include "commands/tape_lines.h"
 #include "printout/film_columns.h"
@@ -20,12 +21,12 @@ std::optional<bool> listFile(const std::string& given, bool overdueOnly, const D
   bool listed = false;
   for (const ShelvedTape& tape : shelvedTapes(load->table, load->shelf.reading.shelf)) {
     if (!tape.lent() || (overdueOnly && !tape.overdue(today))) continue;
-    ports.out << prefix << tapeNumberText(tape.recording.number) << ": "
-              << loanText(tape.tape, today) << "\n";
+    ports.shown() << prefix << tapeNumberText(tape.recording.number) << ": "
+                  << loanText(tape.tape, today) << "\n";
     const int films = load->table.filmCount();
     for (int row = 0; row < films; ++row) {
       if (load->table[row].number == tape.recording.number)
-        ports.out << prefix << "  " << filmColumns(load->table[row]);
+        ports.shown() << prefix << "  " << filmColumns(load->table[row]);
     }
     listed = true;
   }
@@ -35,20 +36,11 @@ std::optional<bool> listFile(const std::string& given, bool overdueOnly, const D
 }  // namespace
 
 ExitStatus runLent(const CommandArguments& arguments, CommandPorts& ports) {
-  std::vector<std::string> files = arguments.operands;
-  if (files.empty()) files.emplace_back(kDefaultCatalogue);
   const Date day = today(ports);
-  bool listed = false, anyRead = false;
-  for (const std::string& given : files) {
-    const std::optional<bool> result =
-        listFile(given, arguments.has("--overdue"), day,
-                 files.size() > 1 ? escaped(given) + ": " : "", ports);
-    anyRead = anyRead || result.has_value();
-    listed = listed || result.value_or(false);
-  }
-  if (!anyRead) return exit_status::kUsage;
-  if (finishOutput(ports) != exit_status::kDone) return exit_status::kUsage;
-  return listed ? exit_status::kDone : exit_status::kFailed;
+  return searchCatalogues(arguments.operands, ports,
+                          [&](const std::string& given, const std::string& prefix) {
+                            return listFile(given, arguments.has("--overdue"), day, prefix, ports);
+                          });
 }
 
 }  // namespace kasso

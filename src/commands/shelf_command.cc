@@ -20,6 +20,12 @@ bool reportSave(const ShelfOperand& shelf, const SavedShelf& saved, const Loaded
               << fileFailureText(ports.files, shelf.name, saved.failure.number()) << "\n";
     return false;
   }
+  if (saved.merged)
+    ports.err << "kasso: "
+              << formatted(_("%s had changed since it was loaded: the change is made on it as it "
+                             "is now, and the tapes changed there stay"),
+                           {escaped(shelf.given)})
+              << "\n";
   if (saved.backup.empty()) return true;
   const std::string backup = escaped(fromCp437(saved.backup));
   ports.err << "kasso: "

@@ -80,7 +80,7 @@ ExitStatus runStats(const CommandArguments& arguments, CommandPorts& ports) {
   std::vector<ShelvedCatalogue> catalogues;
   for (const ShelvedLoad& load : loads)
     catalogues.push_back({load.table, load.shelf.reading.shelf});
-  writeStats(collectionStats(catalogues, today(ports)), read, ports.out);
+  writeStats(collectionStats(catalogues, today(ports)), read, ports.shown());
   return finishOutput(ports) == exit_status::kDone ? exit_status::kDone : exit_status::kUsage;
 }
 

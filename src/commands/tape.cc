@@ -123,7 +123,7 @@ ExitStatus runTape(const CommandArguments& arguments, CommandPorts& ports) {
       return exit_status::kFailed;
     }
   }
-  showTape(table, shelvedTape(table, shelf, *number), fallback, today(ports), ports.out);
+  showTape(table, shelvedTape(table, shelf, *number), fallback, today(ports), ports.shown());
   return finishOutput(ports);
 }
 

@@ -40,44 +40,79 @@ TEST(ShelfStore, AMissingFileIsAShelfWithNothingKnownAndALargeOneIsRefusedUnread
   EXPECT_EQ(refused.failure.number(), 75);
 }
 
-TEST(ShelfStore, KeepsTheOtherVersionAsABackupWhenTheFileChangedOrWasMisread) {
+// The change of each case: tape 5 gets a length of 3:00.
+TEST(ShelfStore, MakesTheChangeOnAVersionWrittenMeanwhileOrKeepsThatVersionAsABackup) {
   struct Case {
     const char* name;
     Files before;   ///< as the load found them
-    Files between;  ///< written by another program before the save
+    Files between;  ///< written by another program before the save; "" removes a file
     Files after;
     std::string backup;
+    bool merged = false;  ///< the change made on the version written meanwhile
   };
-  const std::string saved = kHeader + "5,3:00,,,,,\n";
-  const std::string other = kHeader + "6,1:00,,,,,\n";
+  const std::string five = kHeader + "5,1:00,,,,,\n";
+  const std::string six = kHeader + "6,1:00,,,,,\n";
+  const std::string both = kHeader + "5,1:00,,,,,\n6,1:00,,,,,\n";
   const std::string misread = kHeader + "5,E-180,,,,,\n";
   const Case cases[] = {
-      {"NoFile", {}, {}, {{"kasso.tapes", saved}}, ""},
-      {"Unchanged", {{"kasso.tapes", other}}, {}, {{"kasso.tapes", saved}}, ""},
+      {"NoFile", {}, {}, {{"kasso.tapes", kHeader + "5,3:00,,,,,\n"}}, ""},
+      {"Unchanged",
+       {{"kasso.tapes", six}},
+       {},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n6,1:00,,,,,\n"}},
+       ""},
       {"WrittenMeanwhile",
        {},
-       {{"kasso.tapes", other}},
-       {{"kasso.tapes", saved}, {"kasso.tapes.~1~", other}},
-       "kasso.tapes.~1~"},
-      {"ChangedMeanwhile",
-       {{"kasso.tapes", kHeader}, {"kasso.tapes.~1~", "old"}},
-       {{"kasso.tapes", other}},
-       {{"kasso.tapes", saved}, {"kasso.tapes.~1~", "old"}, {"kasso.tapes.~2~", other}},
+       {{"kasso.tapes", six}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n6,1:00,,,,,\n"}},
+       "",
+       true},
+      {"AnotherTapeChangedMeanwhile",
+       {{"kasso.tapes", both}},
+       {{"kasso.tapes", kHeader + "5,1:00,,,,,\n6,2:00,,,,,\n7,,Keller,,,,\n"}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n6,2:00,,,,,\n7,,Keller,,,,\n"}},
+       "",
+       true},
+      {"TheSameTapeChangedMeanwhile",
+       {{"kasso.tapes", both}, {"kasso.tapes.~1~", "old"}},
+       {{"kasso.tapes", kHeader + "5,2:00,,,,,\n"}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n6,1:00,,,,,\n"},
+        {"kasso.tapes.~1~", "old"},
+        {"kasso.tapes.~2~", kHeader + "5,2:00,,,,,\n"}},
        "kasso.tapes.~2~"},
+      {"RemovedMeanwhile",
+       {{"kasso.tapes", five}},
+       {{"kasso.tapes", ""}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n"}},
+       ""},
+      {"MisreadMeanwhile",
+       {{"kasso.tapes", five}},
+       {{"kasso.tapes", misread}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n"}, {"kasso.tapes.~1~", misread}},
+       "kasso.tapes.~1~"},
       {"SavedOverAMisreading",
        {{"kasso.tapes", misread}},
        {},
-       {{"kasso.tapes", saved}, {"kasso.tapes.~1~", misread}},
+       {{"kasso.tapes", kHeader + "5,3:00,,,,,\n"}, {"kasso.tapes.~1~", misread}},
        "kasso.tapes.~1~"},
   };
   for (const Case& c : cases) {
     testing::FakeFileSystem files;
     files.files = c.before;
     const LoadedShelf loaded = loadShelf(files, "kasso.tapes");
-    for (const auto& [name, bytes] : c.between) files.files[name] = bytes;
-    const SavedShelf result = saveShelf(files, "kasso.tapes", shelfWith("5", 180), loaded);
+    for (const auto& [name, bytes] : c.between) {
+      if (bytes.empty()) {
+        files.files.erase(name);
+      } else {
+        files.files[name] = bytes;
+      }
+    }
+    Shelf changed = loaded.reading.shelf;
+    changed.tape("5").length = 180;
+    const SavedShelf result = saveShelf(files, "kasso.tapes", changed, loaded);
     EXPECT_FALSE(result.failure) << c.name;
     EXPECT_EQ(result.backup, c.backup) << c.name;
+    EXPECT_EQ(result.merged, c.merged) << c.name;
     EXPECT_EQ(files.files, c.after) << c.name;
   }
 }

@@ -135,6 +135,13 @@ TEST_F(ShelfCommands, TapeShowsATapeAndSetsItsLengthPlaceAndNote) {
   run(runTape, words({"12"}, {{"--place", ""}}));
   EXPECT_EQ(shelf(), kHeader);
 
+  // Any text is kept exactly and shown escaped.
+  result = run(runTape, words({"12"}, {{"--place", "\x1B[2J\u202E=HYPERLINK(\"x\")"}}));
+  EXPECT_EQ(result.out.substr(result.out.find("place:")),
+            "place: \\033[2J\\u202e=HYPERLINK(\"x\")\n");
+  EXPECT_EQ(shelf(), kHeader + "12,,\"\x1B[2J\u202E=HYPERLINK(\"\"x\"\")\",,,,\n");
+  run(runTape, words({"12"}, {{"--place", ""}}));
+
   // A number that no film has is a blank tape, and stays one.
   fake.environment["KASSO_TAPE_LENGTH"] = "180";
   result = run(runTape, words({"99"}, {{"--place", ""}}));
@@ -201,9 +208,15 @@ TEST_F(ShelfCommands, LendReturnAndLentFollowTheLoanOfAWholeTape) {
             "12: lent to Anna on 2027-01-10, due 2027-02-01, overdue\n"
             "  Alien                                    117        1:57           12\n"
             "  Casablanca                               102                       12\n");
-  result = run(runLent, words({}, {}, {"--overdue"}));
-  EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-            "12: lent to Anna on 2027-01-10, due 2027-02-01, overdue");
+  // Over several catalogues each line after its file's name; one that cannot be read is passed.
+  fake.files.files["b.dat"] = "Dune,137,2:17,1\r\n";
+  result = run(runLent, words({"b.dat", "kasso.dat", "fehlt.dat"}, {}, {"--overdue"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "kasso.dat: 12: lent to Anna on 2027-01-10, due 2027-02-01, overdue\n"
+            "kasso.dat:   Alien                                    117        1:57           12\n"
+            "kasso.dat:   Casablanca                               102                       12\n");
+  EXPECT_EQ(result.err, "kasso: fehlt.dat: no such file, or not a regular file\n");
 
   result = run(runReturn, words({"12"}));
   EXPECT_EQ(result.status, 0);
