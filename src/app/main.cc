@@ -16,7 +16,7 @@
 #include "platform/clock/local_clock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
-#include "platform/pdf/cairo_label_canvas.h"
+#include "platform/pdf_module/pdf_module.h"
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/key_diagnostic.h"
 #include "platform/terminal/terminal_session.h"
@@ -28,14 +28,19 @@ namespace {
 // that found their file changed are handed out however the run ends; what a print command that
 // failed said goes to `printSaid`. Both are told once the screen is left.
 ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
-                    std::vector<ChangedSave>& changedSaves, std::string& printSaid) {
+                    std::vector<ChangedSave>& changedSaves, std::vector<StrayLockNote>& strayLocks,
+                    std::string& printSaid) {
   FilmTable table;
   ProgramState state;
   struct HandOut {
     ProgramState& state;
     std::vector<ChangedSave>& saves;
-    ~HandOut() { saves = std::move(state.changedSaves); }
-  } handOut{state, changedSaves};
+    std::vector<StrayLockNote>& strays;
+    ~HandOut() {
+      saves = std::move(state.changedSaves);
+      strays = std::move(state.strayLocks);
+    }
+  } handOut{state, changedSaves, strayLocks};
   Keyboard keyboard(terminal);
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
@@ -69,6 +74,16 @@ void tellChangedSaves(const std::vector<ChangedSave>& saves, std::ostream& err) 
   }
 }
 
+// Each catalogue used without its lock, and why, once the screen is left.
+void tellStrayLocks(const std::vector<StrayLockNote>& strays, std::ostream& err) {
+  for (const StrayLockNote& note : strays) {
+    err << "kasso: "
+        << formatted(_("%1$s was used without its lock: %2$s"),
+                     {escaped(linuxFileName(note.name)), strayLockText(note.stray)})
+        << "\n";
+  }
+}
+
 // The printer screen cannot say why a print command failed; the command can.
 void tellWhatPrintCommandSaid(const std::string& said, std::ostream& err) {
   if (said.empty()) return;
@@ -91,17 +106,20 @@ int main(int argc, char** argv) {
   const kasso::LocalClock clock;
   ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
-  ports.pdfCanvas = kasso::makePdfCanvas;
+  ports.pdfCanvas = kasso::loadPdfCanvas;
   return kasso::runCommandLine(
       words, ports,
       [&shownErr](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
+        std::vector<kasso::StrayLockNote> strayLocks;
         std::string printSaid;
         const kasso::ExitStatus status =
             kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
+              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, strayLocks,
+                                     printSaid);
             });
         kasso::tellChangedSaves(changedSaves, shownErr);
+        kasso::tellStrayLocks(strayLocks, shownErr);
         kasso::tellWhatPrintCommandSaid(printSaid, shownErr);
         return status;
       },

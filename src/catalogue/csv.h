@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,22 +43,6 @@ struct LineProblem {
   std::string message;
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
-
-/// Whether the bytes are well-formed UTF-8 text.
-bool isUtf8(std::string_view text);
-
-/// A byte as the messages name it: "0x15".
-std::string hexByte(unsigned char byte);
-
-/// Why the first four fields (title, minutes, real time, number; their bytes UTF-8 when utf8,
-/// else code page 437) cannot become the texts of a film: one message a field that cannot, "the
-/// minutes holds a line end". The texts in code page 437 go to `film`; a missing field is empty.
-std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool utf8,
-                                       FilmRow& film);
-
-/// Why a title cannot be a film's, or "" when it can: it is empty or blanks alone, or the end
-/// marker "zz". The same for the bytes as typed and in code page 437.
-std::string titleProblem(std::string_view title);
 
 /// One record of a CSV text: the bytes of its first fields (four, a film's, unless the limits
 /// say more), how many it has, and the line it begins on. Of the later fields only that one

@@ -22,7 +22,7 @@ std::string backupName(std::string_view name, int number) {
 }
 
 Locked FileSystem::lock(const std::string&, std::chrono::milliseconds) {
-  return {std::make_unique<FileLock>(), kFileOk, false, 0};
+  return {std::make_unique<FileLock>(), kFileOk, false, 0, std::nullopt};
 }
 
 Kept FileSystem::keepBackup(const std::string& name) {

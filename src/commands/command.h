@@ -105,11 +105,20 @@ std::string cp437Lack(std::string_view given, char32_t missing);
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty = false);
 
-/// Loads the catalogue `name` for a command that changes it, as loadForCommand does. Unless
-/// `force`, a file that the reader misreads (a misreading that check finds) is refused: err
-/// names its first such line and `kasso check`, and nothing is given.
-std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
-                                 CommandPorts& ports, bool force, bool missingIsEmpty = false);
+/// What loadForChange loaded: the number of records, and the file's bytes up to where the
+/// reader's file ends (nothing when there was no file).
+struct LoadedForChange {
+  int records = 0;
+  std::optional<std::string> bytes;
+};
+
+/// Loads the catalogue `name` for a command that changes it, as loadForCommand does, reading
+/// the file once. Unless `force`, a file that the reader misreads (a misreading that check
+/// finds in the same bytes) is refused: err names its first such line and `kasso check`, and
+/// nothing is given.
+std::optional<LoadedForChange> loadForChange(std::string_view given, const std::string& name,
+                                             FilmTable& table, CommandPorts& ports, bool force,
+                                             bool missingIsEmpty = false);
 
 /// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
 /// save over the version the edits know (see saveOver); says on err what it kept when the file
@@ -118,7 +127,7 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
                     CatalogueEdits& edits, CommandPorts& ports);
 
 /// The lock of the catalogue `name`, or nothing after saying on err why it cannot be had
-/// (naming the process that holds it).
+/// (naming the process that holds it, or the stray file in its place and what to do).
 std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
                                      CommandPorts& ports);
 
@@ -139,9 +148,12 @@ ExitStatus changeCatalogue(std::string_view given, const std::string& name, Comm
 std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
                               std::string_view backup);
 
-/// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
-/// what they keep of a file stays within a few times this.
-inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
+/// Why the stray file is no lock, and what to do: ".k.dat.lock belongs to bob and no kasso
+/// holds it; remove it or ask bob".
+std::string strayLockText(const StrayLockFile& stray);
+
+/// The most of a file that import and check read, as much as the catalogue's reader takes.
+inline constexpr std::size_t kLargestInput = kLargestCatalogue;
 
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
 /// it cannot be read or that it is larger than kLargestInput.

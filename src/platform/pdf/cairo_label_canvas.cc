@@ -1,5 +1,7 @@
 #include "platform/pdf/cairo_label_canvas.h"
 
+#include <memory>
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -115,8 +117,9 @@ class PdfCanvas : public LabelCanvas {
 
 }  // namespace
 
-std::unique_ptr<LabelCanvas> makePdfCanvas() {
-  return std::make_unique<PdfCanvas>();
-}
-
 }  // namespace kasso
+
+// What the program asks the module for once it has loaded it.
+extern "C" __attribute__((visibility("default"))) kasso::LabelCanvas* kassoNewPdfCanvas() {
+  return new kasso::PdfCanvas();
+}
