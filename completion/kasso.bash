@@ -6,6 +6,7 @@
 #   FILE  a catalogue: *.dat files and directories
 #   CSV   a CSV file: *.csv files and directories
 #   the value of --encoding: the character sets kasso converts
+#   the values of --kind and --paper: the kinds of label and the papers; of --pdf: *.pdf files
 # Any other operand (a title, a time, a number) has no candidates.
 
 declare -gA _kasso_choices=()
@@ -52,7 +53,7 @@ _kasso_read_synopsis() {
 # Sets _kasso_commands to the names the help lists and, for the named command, reads its
 # line; without a command, the menu's own options and its catalogue.
 _kasso_read_help() {
-  local program=$1 command=$2 line found= name=
+  local program=$1 command=$2 line found= last=
   _kasso_commands=()
   _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_instead=() _kasso_operands=(FILE)
   local help
@@ -63,11 +64,10 @@ _kasso_read_help() {
       commands=1
     elif ((commands)) && [[ $line =~ ^\ \ ([a-z][a-z-]*)(\ |$) ]]; then
       _kasso_commands+=("${BASH_REMATCH[1]}")
-      name=${BASH_REMATCH[1]}
-      [[ $name == "$command" ]] && found=$line
-    elif ((commands)) && [[ -n $name && $line == "  ${name//?/ } "[![:space:]]* ]]; then
-      # a synopsis too wide for one line goes on under the command's first word
-      [[ $name == "$command" ]] && found+=" ${line#"  ${name//?/ } "}"
+      last=${BASH_REMATCH[1]}
+      [[ $last == "$command" ]] && found=$line
+    elif ((commands)) && [[ $line =~ ^\ {3,}(\[.*) && $last == "$command" ]]; then
+      found+=" ${BASH_REMATCH[1]}" # a synopsis too wide for one line goes on indented
     elif ((commands)) && [[ -z $line ]]; then
       commands=0
     fi
@@ -192,9 +192,16 @@ _kasso() {
     cur=${cur#*=}
   fi
   if [[ -n $value_of ]]; then
-    [[ $value_of == --encoding ]] && _kasso_encoding_names "$cur"
-    [[ -n ${_kasso_choices[$value_of]:-} ]] &&
-      COMPREPLY=($(compgen -W "${_kasso_choices[$value_of]//|/ }" -- "$cur"))
+    case $value_of in
+    --encoding) _kasso_encoding_names "$cur" ;;
+    --kind) COMPREPLY=($(compgen -W "spine face card" -- "$cur")) ;;
+    --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    --pdf) _kasso_files pdf "$cur" ;;
+    *)
+      [[ -n ${_kasso_choices[$value_of]:-} ]] &&
+        COMPREPLY=($(compgen -W "${_kasso_choices[$value_of]//|/ }" -- "$cur"))
+      ;;
+    esac
   elif [[ $cur == -* && $ended == 0 ]]; then
     _kasso_matching "$cur" "${_kasso_options[@]}"
   else

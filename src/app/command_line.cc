@@ -13,7 +13,9 @@
 #include "commands/edit.h"
 #include "commands/export.h"
 #include "commands/find.h"
+#include "commands/html.h"
 #include "commands/import.h"
+#include "commands/labels.h"
 #include "commands/lend.h"
 #include "commands/lent.h"
 #include "commands/list.h"
@@ -47,12 +49,14 @@ const std::array kCommands = {
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"change", "TITLE [FILE]", 1, 2, {{"--number", "N"}, {"--title", "T"}, {"--minutes", "M"}, {"--time", "H:MM"}, {"--tape", "N"}, {"--force"}}, N_("a film's fields changed"), runChange},
     CommandEntry{"edit", "[FILE]", 0, 1, {{"--force"}}, N_("the films as CSV in your editor"), runEdit},
+    CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
     CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},
     CommandEntry{"lend", "NUMBER TO [FILE]", 2, 3, {{"--until", "DATE"}, {"--force"}}, N_("a tape lent to someone, from today"), runLend},
     CommandEntry{"return", "NUMBER [FILE]", 1, 2, {{"--force"}}, N_("a lent tape back on the shelf"), runReturn},
     CommandEntry{"lent", "[FILE]...", 0, kAnyNumber, {{"--overdue"}}, N_("the lent tapes and who has them"), runLent},
     CommandEntry{"stats", "[FILE]...", 0, kAnyNumber, {}, N_("films, tapes, fill and loans, summed"), runStats},
+    CommandEntry{"html", "[FILE]...", 0, kAnyNumber, {}, N_("the catalogues as a web page"), runHtml},
 };
 // clang-format on
 
@@ -171,7 +175,9 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   }
   if (!joined && index + 1 == words.size())
     return formatted(_("option '%1$s' needs a value (%1$s %2$s)"), {escaped(name), option.value});
-  arguments.values[name] = joined ? word.substr(option.name.size() + 1) : words[++index];
+  const std::string value(joined ? word.substr(option.name.size() + 1) : words[++index]);
+  arguments.values[name] = value;
+  arguments.everyValue[name].push_back(value);
   return "";
 }
 
@@ -184,17 +190,18 @@ std::size_t charactersOf(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
 }
 
-// A synopsis too wide for a line of the help, broken before a word and continued under the
-// command's first word after its name (column `indent`).
+// A synopsis wider than a terminal's line broken before its options, the lines after the first
+// indented.
 std::string wrapped(const std::string& line, std::size_t indent) {
+  constexpr std::size_t kMostWidth = 77;  // after the two blanks in front
   std::string text;
-  std::size_t start = 0, column = 2;
-  while (column + line.size() - start > kLineWidth) {
-    const std::size_t cut = line.rfind(' ', start + kLineWidth - column);
+  std::size_t start = 0, width = 2;
+  while (line.size() - start > kMostWidth - width) {
+    const std::size_t cut = line.rfind(" [", start + kMostWidth - width);
     if (cut == std::string::npos || cut <= start) break;
     text += line.substr(start, cut - start) + "\n" + std::string(indent, ' ');
     start = cut + 1;
-    column = indent;
+    width = indent;
   }
   return text + line.substr(start);
 }

@@ -16,8 +16,8 @@ inline constexpr int kNumberWidth =
 
 /// A printed page's lines when no line is broken: the header, two lines a film slot, two empty
 /// lines and the footer.
-inline constexpr int kHeaderLines = 7, kSlotsPerPage = 25;
-inline constexpr int kPageLines = kHeaderLines + 2 * kSlotsPerPage + 3;
+inline constexpr int kPrintedHeaderLines = 7, kFilmSlotsPerPage = 25;
+inline constexpr int kPrintedPageLines = kPrintedHeaderLines + 2 * kFilmSlotsPerPage + 3;
 
 /// Whether a print run has no film to print: the table's first row is the end marker.
 bool nothingToPrint(const FilmTable& table);

@@ -18,7 +18,7 @@ SheetFit sheetFit(const Sheet& sheet) {
   auto atLeast = [](int wanted, int points) {
     return (wanted * kPointsPerInch + points - 1) / points;
   };
-  return {atLeast(kPrintedLineWidth, width), atLeast(kPageLines + 1, height)};
+  return {atLeast(kPrintedLineWidth, width), atLeast(kPrintedPageLines + 1, height)};
 }
 
 std::string spoolerSheetOptions(const Sheet& sheet) {
