@@ -10,6 +10,7 @@
 #include "base/message.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "commands/merge_notice.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/files/posix_file_system.h"
@@ -59,10 +60,9 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
 // What each save that found its file changed did, once the screen is left.
 void tellChangedSaves(const std::vector<ChangedSave>& saves) {
   for (const ChangedSave& save : saves) {
-    std::cerr << "kasso: "
-              << changedSaveNotice(linuxFileName(save.name), save.outcome,
-                                   linuxFileName(save.outcome.backup))
-              << "\n";
+    for (const std::string& line : changedSaveNotice(linuxFileName(save.name), save.outcome,
+                                                     linuxFileName(save.outcome.backup)))
+      std::cerr << "kasso: " << line << "\n";
   }
 }
 

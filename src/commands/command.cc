@@ -14,6 +14,7 @@
 #include "catalogue/charset.h"
 #include "catalogue/check.h"
 #include "catalogue/csv.h"
+#include "commands/merge_notice.h"
 
 namespace kasso {
 
@@ -147,9 +148,10 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
   CatalogueChannel channel(ports.files);
   try {
     const SaveOutcome outcome = saveOver(channel, name, table, edits);
-    if (outcome.changed)
-      ports.err << "kasso: " << changedSaveNotice(given, outcome, fromCp437(outcome.backup))
-                << "\n";
+    if (outcome.changed) {
+      for (const std::string& line : changedSaveNotice(given, outcome, fromCp437(outcome.backup)))
+        ports.err << "kasso: " << line << "\n";
+    }
     return true;
   } catch (const Failure& failure) {
     ports.err << "kasso: " << escaped(given) << ": "
@@ -184,46 +186,12 @@ ExitStatus changeCatalogue(std::string_view given, const std::string& name, Comm
   const std::optional<int> records =
       loadForChange(given, name, table, ports, force, missingIsEmpty);
   if (!records) return exit_status::kFailed;
-  // What was read; the change is no replacement that a save could make once more.
-  CatalogueEdits edits{catalogueRecords(table), std::nullopt};
+  // What was read: the base of a merge should the file change before the save.
+  CatalogueEdits edits{catalogueRecords(table)};
   if (const ExitStatus status = change(table, *records); status != exit_status::kDone)
     return status;
   return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
                                                           : exit_status::kFailed;
-}
-
-namespace {
-
-// "1 film added elsewhere kept, your 2 replacements applied"
-std::string mergeText(const SaveOutcome& outcome) {
-  std::vector<std::string> parts;
-  if (outcome.addedElsewhere > 0)
-    parts.push_back(counted("%s film added elsewhere kept", "%s films added elsewhere kept",
-                            outcome.addedElsewhere));
-  if (outcome.removedElsewhere > 0)
-    parts.push_back(counted("%s film removed elsewhere left out",
-                            "%s films removed elsewhere left out", outcome.removedElsewhere));
-  parts.push_back(outcome.applied > 0 ? counted("your %s replacement applied",
-                                                "your %s replacements applied", outcome.applied)
-                                      : _("you replaced no film, so it is left as it is"));
-  std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-  return text;
-}
-
-}  // namespace
-
-std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
-                              std::string_view backup) {
-  const std::string shown = escaped(name);
-  if (!outcome.wasLoaded)
-    return formatted(_("%s: the version it replaces is kept as %s"), {shown, escaped(backup)});
-  if (outcome.removed)
-    return formatted(_("%s had been removed since it was loaded; it is saved anew"), {shown});
-  if (!outcome.backup.empty())
-    return formatted(_("%s had changed since it was loaded: the other version is kept as %s"),
-                     {shown, escaped(backup)});
-  return formatted(_("%s had changed since it was loaded: %s"), {shown, mergeText(outcome)});
 }
 
 void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,

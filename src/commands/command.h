@@ -111,11 +111,6 @@ using TableChange = std::function<ExitStatus(FilmTable& table, int records)>;
 ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
                            const TableChange& change, bool force, bool missingIsEmpty = true);
 
-/// What a save that found its file changed kept and did: "kasso.dat had changed since it was
-/// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
-std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
-                              std::string_view backup);
-
 /// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
 /// what they keep of a file stays within a few times this.
 inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;

@@ -21,14 +21,6 @@ std::string targetProblem(FileSystem& files, const std::string& name, bool force
   return fileFailureText(files, name, number);
 }
 
-// The films, in this order, as a table the catalogue file takes.
-FilmTable tableOf(std::span<const FilmRow> films) {
-  FilmTable table;
-  table.markAllEnded();
-  for (std::size_t row = 0; row < films.size(); ++row) table[static_cast<int>(row)] = films[row];
-  return table;
-}
-
 // The file's bytes in UTF-8, read in the character set given; nothing after saying on err
 // where they are not text of that set.
 std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::string>& charset,
@@ -71,7 +63,7 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   }
   // Nothing of the file is known: a file that is there is kept as a backup.
   FilmTable table = tableOf(imported.films);
-  CatalogueEdits edits{std::nullopt, std::nullopt};
+  CatalogueEdits edits{std::nullopt};
   if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kFailed;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "
