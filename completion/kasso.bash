@@ -3,7 +3,8 @@
 # The commands, their options and their operands are read from the help of the kasso being
 # completed (`kasso --help` in the C locale), so they are always those of that program. What
 # kind of word an operand or an option's value is comes from its name in the help:
-#   FILE  a catalogue: *.dat files and directories
+#   FILE  a catalogue: *.dat files and directories (so are BASE, OURS, THEIRS and OTHER, and the
+#         value of --union)
 #   CSV   a CSV file: *.csv files and directories
 #   the value of --encoding: the character sets kasso converts
 # Any other operand (a title, a time, a number) has no candidates.
@@ -53,15 +54,24 @@ _kasso_read_help() {
   _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_instead=() _kasso_operands=(FILE)
   local help
   help=$(LC_ALL=C LANGUAGE= "$program" --help 2>/dev/null) || return
-  local commands=0
+  local commands=0 more=
   while IFS= read -r line; do
     if [[ $line == Commands* ]]; then
       commands=1
     elif ((commands)) && [[ $line =~ ^\ \ ([a-z][a-z-]*)(\ |$) ]]; then
       _kasso_commands+=("${BASH_REMATCH[1]}")
-      [[ ${BASH_REMATCH[1]} == "$command" ]] && found=$line
+      more=
+      if [[ ${BASH_REMATCH[1]} == "$command" ]]; then
+        found=$line
+        # A synopsis too wide for a line goes on indented under its first option.
+        printf -v more '%*s' $((${#command} + 3)) ''
+      fi
+    elif [[ -n $more && $line == "$more"[![:space:]]* ]]; then
+      found+=" ${line#"$more"}"
     elif ((commands)) && [[ -z $line ]]; then
       commands=0
+    else
+      more=
     fi
   done <<<"$help"
   if [[ -n $found ]]; then
@@ -115,7 +125,7 @@ _kasso_encoding_names() {
 # The candidates for the operand of that name.
 _kasso_operand() {
   case $1 in
-  FILE) _kasso_files dat "$2" ;;
+  FILE | BASE | OURS | THEIRS | OTHER) _kasso_files dat "$2" ;;
   CSV) _kasso_files csv "$2" ;;
   esac
 }
@@ -167,6 +177,7 @@ _kasso() {
   fi
   if [[ -n $value_of ]]; then
     [[ $value_of == --encoding ]] && _kasso_encoding_names "$cur"
+    [[ $value_of == --union ]] && _kasso_files dat "$cur"
   elif [[ $cur == -* && $ended == 0 ]]; then
     COMPREPLY=($(compgen -W "${_kasso_options[*]}" -- "$cur"))
   else

@@ -12,6 +12,7 @@
 #include "commands/find.h"
 #include "commands/import.h"
 #include "commands/list.h"
+#include "commands/merge.h"
 #include "commands/print.h"
 #include "commands/remove.h"
 #include "commands/tapes.h"
@@ -31,13 +32,14 @@ constexpr const char* kCopyright =
 // clang-format off
 const std::array kCommands = {
     CommandEntry{"export", "[FILE]", 0, 1, {{"--encoding", "NAME"}, {"--raw"}}, N_("the catalogue as CSV"), runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}, {"--append"}, {"--dry-run"}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
 };
 // clang-format on
@@ -132,6 +134,35 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   return "";
 }
 
+// The synopsis as the help shows it, from two blanks on: one that is wider than a line goes on
+// on lines of its own, indented under the command's first option (a completion reads them so),
+// and breaks only between an option's brackets and the next.
+std::string shownSynopsis(const CommandEntry& entry) {
+  constexpr std::size_t kLine = 79;
+  const std::string line = synopsis(entry);
+  const std::string indent(3 + entry.name.size(), ' ');
+  std::string text = "  ";
+  std::size_t start = 0, column = 2, depth = 0;
+  for (std::size_t pos = 0; pos <= line.size(); ++pos) {
+    if (pos < line.size() && (line[pos] != ' ' || depth > 0)) {
+      depth += line[pos] == '[' ? 1 : line[pos] == ']' ? -1 : 0;
+      continue;
+    }
+    const std::string_view word = std::string_view(line).substr(start, pos - start);
+    if (start > 0 && column + 1 + word.size() > kLine) {
+      text += "\n" + indent;
+      column = indent.size();
+    } else if (start > 0) {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+    start = pos + 1;
+  }
+  return text;
+}
+
 // The text of --help.
 std::string usageText() {
   std::string text =
@@ -149,9 +180,9 @@ std::string usageText() {
       width = std::max(width, size);
   }
   for (const CommandEntry& entry : kCommands) {
-    const std::string line = synopsis(entry);
-    const std::string indent(line.size() <= width ? width - line.size() + 2 : 0, ' ');
-    text += "  " + line + (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
+    const std::size_t size = synopsis(entry).size();
+    const std::string indent(size <= width ? width - size + 2 : 0, ' ');
+    text += shownSynopsis(entry) + (size <= width ? indent : "\n" + std::string(width + 4, ' ')) +
             _(entry.summary) + "\n";
   }
   text +=

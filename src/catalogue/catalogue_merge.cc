@@ -124,6 +124,7 @@ CatalogueMerge mergeCatalogues(std::span<const FilmRow> base, std::span<const Fi
   const bool oursAsBase = std::equal(ours.begin(), ours.end(), base.begin(), base.end());
   if (oursAsBase || std::equal(theirs.begin(), theirs.end(), base.begin(), base.end())) {
     merge.table = tableOf(oursAsBase ? theirs : ours);
+    merge.fromTheirs = oursAsBase ? merge.theirs.filmsPutIn() : 0;
     return merge;
   }
   merge.table = tableOf(withoutRemoved(base, ours, theirs));
@@ -137,7 +138,11 @@ CatalogueMerge mergeCatalogues(std::span<const FilmRow> base, std::span<const Fi
     const int later = static_cast<int>(std::count(std::next(record), theirs.end(), film));
     const int held = heldIn(merge.table, film);
     if (held + later >= wanted) continue;
-    if (!putIn(merge.table, film, record < theirFilms)) merge.leftOut.push_back(film);
+    if (putIn(merge.table, film, record < theirFilms)) {
+      ++merge.fromTheirs;
+    } else {
+      merge.leftOut.push_back(film);
+    }
   }
   return merge;
 }

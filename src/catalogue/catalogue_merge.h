@@ -37,6 +37,8 @@ struct CatalogueMerge {
   std::vector<MergeConflict> conflicts;
   /// The films that theirs put in and that found no room in 200 records.
   std::vector<FilmRow> leftOut;
+  /// How many records of theirs the merge put into ours.
+  int fromTheirs = 0;
   VersionChanges ours;
   VersionChanges theirs;
 

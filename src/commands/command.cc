@@ -114,9 +114,10 @@ std::optional<std::string> readOpened(std::string_view given, const std::string&
   return std::nullopt;
 }
 
-// Whether the existing file `name` must not be changed, having said on err why: the reader
-// misreads it, or it cannot be read whole.
-bool misread(std::string_view given, const std::string& name, CommandPorts& ports) {
+// Whether the existing file `name` must not be changed (or merged, when `merged`), having said
+// on err why: the reader misreads it, or it cannot be read whole.
+bool misread(std::string_view given, const std::string& name, CommandPorts& ports,
+             bool merged = false) {
   Opened<InputFile> opened = ports.files.openForReading(name);
   if (!opened.file) return false;  // the load said why, or made it
   const std::optional<std::string> bytes = readOpened(given, name, std::move(opened), ports);
@@ -127,8 +128,10 @@ bool misread(std::string_view given, const std::string& name, CommandPorts& port
   if (!check.misreading) return false;
   reportLineProblems(given, {*check.misreading}, ports.err);
   ports.err << "kasso: " << escaped(given) << ": "
-            << formatted(_("not changed, as the reader misreads the file ('kasso check %s' shows "
-                           "how); --force changes it all the same"),
+            << formatted(merged ? _("not merged, as the reader misreads the file ('kasso check "
+                                    "%s' shows how); --force merges it all the same")
+                                : _("not changed, as the reader misreads the file ('kasso check "
+                                    "%s' shows how); --force changes it all the same"),
                          {escaped(given)})
             << "\n";
   return true;
@@ -140,6 +143,13 @@ std::optional<int> loadForChange(std::string_view given, const std::string& name
                                  CommandPorts& ports, bool force, bool missingIsEmpty) {
   const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
   if (!records || force || !misread(given, name, ports)) return records;
+  return std::nullopt;
+}
+
+std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
+                                CommandPorts& ports, bool force) {
+  const std::optional<int> records = loadForCommand(given, name, table, ports);
+  if (!records || force || !misread(given, name, ports, true)) return records;
   return std::nullopt;
 }
 

@@ -88,6 +88,11 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
 std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
                                  CommandPorts& ports, bool force, bool missingIsEmpty = false);
 
+/// Loads a catalogue `name` that a merge reads and does not change, as loadForChange does; a
+/// misread file is refused as not merged.
+std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
+                                CommandPorts& ports, bool force);
+
 /// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
 /// save over the version the edits know (see saveOver); says on err what it kept when the file
 /// had changed. False after saying on err why it failed.

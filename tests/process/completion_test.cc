@@ -104,6 +104,12 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"add Alien 117 1:57 ", ""},
       {"add Alien 117 1:57 12 ", kCatalogues},
       {"add Alien 117 1:57 12 a", "a.dat"},
+      {"import --append --dry-run ", "films.csv sub"},  // options from a synopsis of two lines
+      {"merge ", kCatalogues},
+      {"merge a.dat a.dat ", kCatalogues},
+      {"merge --union ", kCatalogues},
+      {"merge --union=a", "a.dat"},
+      {"merge --union a.dat ", kCatalogues},
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(kKasso + " " + c.typed), sortedWords(c.offered)) << c.typed;
