@@ -21,7 +21,7 @@ namespace kasso {
 namespace {
 
 // The version, then who holds the copyright and the licence, as GNU programs say them.
-constexpr std::string_view kVersionLine = "kasso 3.3\n";
+constexpr std::string_view kVersionLine = "kasso " KASSO_VERSION "\n";
 constexpr const char* kCopyright =
     N_("Copyright (C) 2026 the kasso authors.\n"
        "License MIT: <https://opensource.org/licenses/MIT>.\n"

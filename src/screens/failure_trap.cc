@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/cp437.h"
+#include "screens/placed_line.h"
 
 namespace kasso {
 namespace {
@@ -16,33 +16,23 @@ std::string waitForKey(Keyboard& keyboard) {
   }
 }
 
-void showFileFailure(Screen& screen) {
-  screen.locate(10, 28);
-  screen.setColour(12);
-  screen.printLine("Datei existiert nicht !!!");
-  screen.setColour(7);
-  screen.locate(19, 25);
-  screen.printLine("Achten Sie auf die Dateiendung,");
-  screen.locate(21, 24);
-  screen.printLine(toCp437("und überprüfen Sie den Dateinamen."));
-}
+constexpr PlacedLine kFileFailure[] = {
+    {10, 28, "Datei existiert nicht !!!", 12},
+    {19, 25, "Achten Sie auf die Dateiendung,"},
+    {21, 24, "und überprüfen Sie den Dateinamen."},
+};
 
-void showPrinterFailure(Screen& screen) {
-  screen.locate(10, 25);
-  screen.setColour(12);
-  screen.printLine("Der Drucker ist nicht bereit !!!");
-  screen.locate(19, 23);
-  screen.setColour(7);
-  screen.printLine("Schalten sie den Drucker ein/online.");
-  screen.locate(21, 27);
-  screen.printLine("oder verlassen Sie mit <Esc>");
-}
+constexpr PlacedLine kPrinterFailure[] = {
+    {10, 25, "Der Drucker ist nicht bereit !!!", 12},
+    {19, 23, "Schalten sie den Drucker ein/online."},
+    {21, 27, "oder verlassen Sie mit <Esc>"},
+};
 
 // After a failed load the table is not the file's any more: the previous name comes back, and
 // the next switch must not save over it. A failed save left the table whole, so the name and
 // the save stay, and Enter at the prompt and q (or e) try the save again.
 ScreenId fileBranch(const Failure& failure, Context& ctx) {
-  showFileFailure(ctx.screen);
+  printLines(ctx.screen, kFileFailure);
   if (failure.operation != Operation::Save) {
     ctx.state.catalogueFile = ctx.state.previousFile;
     ctx.state.lastLoadFailed = state_text::kYes;
@@ -52,7 +42,7 @@ ScreenId fileBranch(const Failure& failure, Context& ctx) {
 }
 
 ScreenId printerBranch(Context& ctx) {
-  showPrinterFailure(ctx.screen);
+  printLines(ctx.screen, kPrinterFailure);
   ctx.state.lastKey = waitForKey(ctx.keyboard);
   return ctx.state.lastKey == "\x1b" ? ScreenId::MainMenu : ScreenId::PrintJob;
 }

@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "printout/film_columns.h"
+#include "screens/placed_line.h"
 
 namespace kasso {
 namespace {
@@ -13,15 +14,15 @@ namespace {
 constexpr int kPageRows = 10;
 constexpr int kLastPageStart = FilmTable::kRows - kPageRows;
 
+constexpr PlacedLine kHeading[] = {
+    {1, 4, "Filmtitel:"},
+    {1, 44, "Minuten:"},
+    {1, 56, "Echtzeit:"},
+    {1, 70, "Nummer:"},
+};
+
 void drawHeading(Screen& screen) {
-  screen.locate(1, 4);
-  screen.printLine("Filmtitel:");
-  screen.locate(1, 44);
-  screen.printLine("Minuten:");
-  screen.locate(1, 56);
-  screen.printLine("Echtzeit:");
-  screen.locate(1, 70);
-  screen.printLine("Nummer:");
+  printLines(screen, kHeading);
   screen.setColour(2);
   for (int column = 2; column <= 78; ++column) {
     screen.locate(2, column);

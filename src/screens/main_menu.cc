@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "screens/failure_trap.h"
+#include "screens/placed_line.h"
 
 namespace kasso {
 namespace {
@@ -55,13 +56,12 @@ void drawMenu(Context& ctx) {
   screen.locate(11, 10);
   screen.setColour(14);
   screen.printLine("Version 3.3           von Ulvenar Torbek           04.04.92");
-  screen.setColour(7);
-  screen.locate(14, 16);
-  screen.printLine("N - Alte Filme durch neu aufgenommene ersetzen.");
-  screen.locate(16, 16);
-  screen.printLine("B - Sortierte Liste auf dem Bildschirm ausgeben.");
-  screen.locate(18, 16);
-  screen.printLine("D - Die Kassoliste auf dem Drucker ausgeben.");
+  static constexpr PlacedLine kCommands[] = {
+      {14, 16, "N - Alte Filme durch neu aufgenommene ersetzen."},
+      {16, 16, "B - Sortierte Liste auf dem Bildschirm ausgeben."},
+      {18, 16, "D - Die Kassoliste auf dem Drucker ausgeben."},
+  };
+  printLines(screen, kCommands);
   screen.locate(20, 16);
   screen.printText(toCp437("E - Eingabedatei ändern.    =>  "));
   screen.setColour(2);

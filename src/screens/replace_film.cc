@@ -6,6 +6,7 @@
 #include "base/cp437.h"
 #include "catalogue/film_order.h"
 #include "console/field_input.h"
+#include "screens/placed_line.h"
 #include "screens/rule.h"
 
 namespace kasso {
@@ -51,13 +52,13 @@ void showFound(Screen& screen, const FilmRow& film) {
 
 // Title, minutes and real time of the new film; false on an empty title.
 bool askNewFilm(Context& ctx, FilmRow& film) {
+  static constexpr PlacedLine kLabels[] = {
+      {15, 5, "Filmtitel:"},
+      {17, 5, "Minuten..:"},
+      {19, 5, "Echtzeit.:"},
+  };
   Screen& screen = ctx.screen;
-  screen.locate(15, 5);
-  screen.printLine("Filmtitel:");
-  screen.locate(17, 5);
-  screen.printLine("Minuten..:");
-  screen.locate(19, 5);
-  screen.printLine("Echtzeit.:");
+  printLines(screen, kLabels);
   screen.locate(15, 16);
   film.title = readTitle(ctx);
   if (film.title.empty()) return false;

@@ -221,7 +221,7 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   ASSERT_NE(holder, std::string::npos);
   const std::string copyright =
       "Copyright (C) " + license.substr(holder + 14, license.find('\n', holder) - holder - 14);
-  EXPECT_EQ(version.rfind("kasso 3.3\n" + copyright + ".\nLicense MIT: ", 0), 0u) << version;
+  EXPECT_EQ(version.rfind("kasso " KASSO_VERSION "\n" + copyright + ".\nLicense MIT: ", 0), 0u) << version;
   EXPECT_NE(copyright.find(" the kasso authors"), std::string::npos);
 
   const Outcome bad = run({"--frobnicate"});

@@ -47,6 +47,7 @@ TEST(Export, NamesTheFileAndWritesNothingWhenTheLoadFails) {
       {testing::catalogueRecords(201), "kasso: films.dat: more than 200 records"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("the case that says " + c.message);
     testing::FakeCommandPorts fake;
     if (!c.bytes.empty()) fake.files.files["films.dat"] = c.bytes;
     EXPECT_EQ(exportCatalogue(fake, {"films.dat"}), 1);

@@ -92,6 +92,10 @@ TEST(Tapes, SumsEachRecordingFindsTheBestFitAndRefusesATimeItCannotRead) {
        "kasso tapes: KASSO_TAPE_LENGTH: 'E-240" + noTime},
   };
   for (const Case& c : cases) {
+    std::string given = "the case of";  // its options and variables, which tell the cases apart
+    for (const auto& [name, value] : c.values) given += " " + name + "=" + value;
+    for (const auto& [name, value] : c.environment) given += " " + name + "=" + value;
+    SCOPED_TRACE(given);
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = kCatalogue;
     fake.environment = c.environment;

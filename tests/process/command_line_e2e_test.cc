@@ -54,7 +54,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));
   const std::string version = outputOf("--version");
-  EXPECT_EQ(version.rfind("kasso 3.3\nCopyright (C) ", 0), 0u) << version;
+  EXPECT_EQ(version.rfind("kasso " KASSO_VERSION "\nCopyright (C) ", 0), 0u) << version;
   EXPECT_TRUE(version.ends_with("\nstatus 0\n")) << version;
   EXPECT_EQ(outputOf("-V"), version);
   // A usage error: two lines on stderr, nothing on stdout, and no menu (stdin is no terminal).

@@ -42,7 +42,7 @@ for page in "$english" "$german"; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $page:"$'\n'"$warnings"
   rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
-  headings=$(grep -E '^[^ ].*[^ ]$' <<<"$rendered" | grep -v '^KASSO(1)\|^kasso 3' || true)
+  headings=$(grep -E '^[^ ].*[^ ]$' <<<"$rendered" | grep -v '^KASSO(1)\|^kasso ' || true)
   expected=$expected_english
   [ "$page" = "$german" ] && expected=$expected_german
   [ "$headings"$'\n' = "$expected" ] ||
