@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,65 @@ TEST(CatalogueMerge, FilmsOfTheirsPastThe200thRecordAreLeftOutAndNamed) {
   EXPECT_EQ(records.back(), film("Theirs6"));
   EXPECT_EQ(merge.leftOut, films({"Theirs7"}));
   EXPECT_TRUE(merge.conflicted());
+}
+
+// A version of the base with films taken out, put in and replaced, from a pool of distinct
+// films.
+std::vector<FilmRow> changed(std::vector<FilmRow> films, std::mt19937& random, int most = 4) {
+  const auto pick = [&](int below) {
+    return std::uniform_int_distribution<int>(0, below - 1)(random);
+  };
+  for (int edits = pick(most); edits > 0; --edits) {
+    const FilmRow fresh{"T" + std::to_string(pick(8)), std::to_string(pick(3)), "",
+                        std::to_string(pick(6))};
+    const int kind = pick(3);
+    if (kind != 1 && !films.empty()) {  // taken out, or replaced by one of its number
+      const auto out = films.begin() + pick(static_cast<int>(films.size()));
+      FilmRow after = fresh;
+      after.number = out->number;
+      films.erase(out);
+      if (kind == 2 && std::find(films.begin(), films.end(), after) == films.end())
+        films.push_back(after);
+    } else if (std::find(films.begin(), films.end(), fresh) == films.end()) {
+      films.insert(films.begin() + pick(static_cast<int>(films.size()) + 1), fresh);
+    }
+  }
+  return films;
+}
+
+bool in(const std::vector<FilmRow>& films, const FilmRow& film) {
+  return std::find(films.begin(), films.end(), film) != films.end();
+}
+
+TEST(CatalogueMerge, RandomVersionsKeepEveryFilmPutInAndLoseEveryFilmTakenOut) {
+  std::mt19937 random(33);
+  for (int round = 0; round < 2000; ++round) {
+    const std::vector<FilmRow> base = changed({}, random, 12);
+    const std::vector<FilmRow> ours = changed(base, random), theirs = changed(base, random);
+    const std::vector<FilmRow> merged = catalogueRecords(mergeCatalogues(base, ours, theirs).table);
+    std::vector<FilmRow> everyFilm = base;
+    everyFilm.insert(everyFilm.end(), ours.begin(), ours.end());
+    everyFilm.insert(everyFilm.end(), theirs.begin(), theirs.end());
+    for (const FilmRow& film : everyFilm) {
+      const bool putIn = !in(base, film);
+      const bool kept = in(base, film) && in(ours, film) && in(theirs, film);
+      const std::string what =
+          "round " + std::to_string(round) + ", " + film.title + "/" + film.number;
+      EXPECT_EQ(std::count(merged.begin(), merged.end(), film), putIn || kept ? 1 : 0) << what;
+    }
+    // The films of ours that stay keep their order (unless ours changed nothing: then the
+    // order is theirs).
+    if (ours == base) continue;
+    std::vector<FilmRow> oursKept;
+    for (const FilmRow& film : merged) {
+      if (in(ours, film)) oursKept.push_back(film);
+    }
+    std::vector<FilmRow> oursInOrder;
+    for (const FilmRow& film : ours) {
+      if (in(merged, film)) oursInOrder.push_back(film);
+    }
+    EXPECT_EQ(oursKept, oursInOrder) << "round " << round;
+  }
 }
 
 TEST(CatalogueMerge, TellsEachVersionsReplacementsFromItsOtherChanges) {
