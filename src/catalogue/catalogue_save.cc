@@ -64,12 +64,14 @@ bool mergeWithCurrent(FileSystem& files, const std::string& name, Current& curre
   if (!current.readable || !edits.loaded) return false;
   CatalogueMerge merge = mergeCatalogues(*edits.loaded, catalogueRecords(table), current.records);
   countChanges(merge, outcome);
-  table = std::move(merge.table);
-  if (catalogueRecords(table) == current.records) return true;
+  const bool unchanged = catalogueRecords(merge.table) == current.records;
   // A film that the merge leaves out of the file as it is, or of the version loaded (taken out
   // elsewhere, or not written yet by a program that writes the file in place), is kept in a
   // link to that file.
-  if (merge.conflicted() || !merge.theirs.takenOut.empty()) keepOtherVersion(files, name, outcome);
+  if (!unchanged && (merge.conflicted() || !merge.theirs.takenOut.empty()))
+    keepOtherVersion(files, name, outcome);
+  table = std::move(merge.table);
+  if (unchanged) return true;
   // That version is safe: a save tried again writes the merge without another copy.
   edits.loaded = std::move(current.records);
   CatalogueChannel channel(files);
