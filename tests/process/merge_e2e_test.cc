@@ -58,7 +58,7 @@ class TwoClones : public ::testing::Test {
     git("init -q -b main " + first, ".");
     std::filesystem::copy_file(kDemo, first + "/kasso.dat");
     git("config merge.kasso.driver " + shellQuote(KASSO_BINARY " merge %O %A %B"), first);
-    runShell("echo 'kasso.dat merge=kasso' > " + shellQuote(first + "/.gitattributes"));
+    runShell("echo 'kasso.dat merge=kasso -text' > " + shellQuote(first + "/.gitattributes"));
     commit(first, "the catalogue");
     git("clone -q --bare " + shellQuote(first) + " " + shellQuote(origin), ".");
     git("remote add origin " + shellQuote(origin), first);
