@@ -102,17 +102,35 @@ _kasso_join_words() {
   _kasso_cword=$((${#_kasso_words[@]} - 1))
 }
 
-# Adds the files whose names end in .$1 (in any case) and the directories.
+# Adds the files whose names end in .$1 (in any case) and the directories, hidden ones too, as
+# compgen -f finds them, but each name as one candidate as it stands: a glob character or a line
+# end in a name is no pattern and no break (as bash-completion's _filedir keeps them).
 _kasso_files() {
-  local cur=$2 pattern="!*."
-  local i c
-  for ((i = 0; i < ${#1}; i++)); do
-    c=${1:i:1}
-    pattern+="[${c,}${c^}]"
-  done
+  local suffix=$1 cur=$2 start=$2 home=
+  # A leading ~/ is the home directory, as bash expands it in a file name.
+  if [[ $cur == \~/* ]]; then
+    home='~/' start=$HOME/${cur#\~/}
+  fi
   compopt -o filenames 2>/dev/null
-  local IFS=$'\n'
-  COMPREPLY+=($(compgen -d -- "$cur") $(compgen -f -X "$pattern" -- "$cur"))
+  local settings name
+  settings=$(shopt -p nullglob dotglob)
+  shopt -s nullglob dotglob
+  for name in "$start"*; do
+    [[ -d $name || ${name,,} == *."$suffix" ]] || continue
+    [[ -n $home ]] && name=$home${name#"$HOME/"}
+    COMPREPLY+=("$name")
+  done
+  eval "$settings"
+}
+
+# Adds the words (the program's commands or options) that begin with the word being completed.
+# Compared here rather than by compgen -W, which would expand a word of the program's help.
+_kasso_matching() {
+  local cur=$1 word
+  shift
+  for word; do
+    [[ $word == "$cur"* ]] && COMPREPLY+=("$word")
+  done
 }
 
 _kasso_encoding_names() {
@@ -179,7 +197,7 @@ _kasso() {
     [[ $value_of == --encoding ]] && _kasso_encoding_names "$cur"
     [[ $value_of == --union ]] && _kasso_files dat "$cur"
   elif [[ $cur == -* && $ended == 0 ]]; then
-    COMPREPLY=($(compgen -W "${_kasso_options[*]}" -- "$cur"))
+    _kasso_matching "$cur" "${_kasso_options[@]}"
   else
     local count=${#_kasso_operands[@]} name=
     if ((operand < count)); then
@@ -187,7 +205,7 @@ _kasso() {
     elif ((count > 0)) && [[ ${_kasso_operands[count - 1]} == *... ]]; then
       name=${_kasso_operands[count - 1]}
     fi
-    ((_kasso_cword == 1)) && COMPREPLY=($(compgen -W "${_kasso_commands[*]}" -- "$cur"))
+    ((_kasso_cword == 1)) && _kasso_matching "$cur" "${_kasso_commands[@]}"
     _kasso_operand "${name%...}" "$cur"
   fi
   # Bash replaces only the part of the word after its last ":" or "=".

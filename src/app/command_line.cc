@@ -277,10 +277,10 @@ ExitStatus runCommandLine(std::span<const std::string_view> words, CommandPorts&
       ports.err << parsed.error << "\n" << _("Try 'kasso --help'.") << "\n";
       return exit_status::kUsage;
     case ParsedCommandLine::Action::Help:
-      ports.out << usageText();
+      ports.shown() << usageText();
       return finishOutput(ports);
     case ParsedCommandLine::Action::Version:
-      ports.out << kVersionLine << _(kCopyright);
+      ports.shown() << kVersionLine << _(kCopyright);
       return finishOutput(ports);
     case ParsedCommandLine::Action::Keys:
       return keys ? keys() : exit_status::kUsage;

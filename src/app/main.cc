@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "base/cp437.h"
 #include "base/message.h"
+#include "base/shown_output.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
 #include "commands/merge_notice.h"
@@ -58,18 +59,18 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
 }
 
 // What each save that found its file changed did, once the screen is left.
-void tellChangedSaves(const std::vector<ChangedSave>& saves) {
+void tellChangedSaves(const std::vector<ChangedSave>& saves, std::ostream& err) {
   for (const ChangedSave& save : saves) {
     for (const std::string& line : changedSaveNotice(linuxFileName(save.name), save.outcome,
                                                      linuxFileName(save.outcome.backup)))
-      std::cerr << "kasso: " << line << "\n";
+      err << "kasso: " << line << "\n";
   }
 }
 
 // The printer screen cannot say why a print command failed; the command can.
-void tellWhatPrintCommandSaid(const std::string& said) {
+void tellWhatPrintCommandSaid(const std::string& said, std::ostream& err) {
   if (said.empty()) return;
-  std::cerr << "kasso: " << formatted(_("the print command said: %s"), {escaped(said)}) << "\n";
+  err << "kasso: " << formatted(_("the print command said: %s"), {escaped(said)}) << "\n";
 }
 
 }  // namespace
@@ -78,21 +79,25 @@ void tellWhatPrintCommandSaid(const std::string& said) {
 int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
   kasso::useMessageLanguage();
+  kasso::showTextInLocaleCharset();
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
-  kasso::CommandPorts ports{files, std::cout, std::cerr};
+  kasso::ShownOutput shownOut(std::cout, kasso::shownCharset());
+  kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
+  kasso::CommandPorts ports{files, std::cout, shownErr};
+  ports.shownOut = &shownOut;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,
-      [](const std::string& catalogueFile) {
+      [&shownErr](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
         std::string printSaid;
         const kasso::ExitStatus status =
             kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
               return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
             });
-        kasso::tellChangedSaves(changedSaves);
-        kasso::tellWhatPrintCommandSaid(printSaid);
+        kasso::tellChangedSaves(changedSaves, shownErr);
+        kasso::tellWhatPrintCommandSaid(printSaid, shownErr);
         return status;
       },
       [] { return kasso::runInTerminal(kasso::showKeys); });

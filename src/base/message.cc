@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/shown_charset.h"
 
 namespace kasso {
 namespace {
 
-// Whether a character would change the terminal or the order it shows text in.
+// Whether a character would change the terminal, the order it shows text in (the direction
+// marks, embeddings, overrides and isolates) or its lines (the line and paragraph separators).
 bool actsOnTerminal(char32_t point) {
-  return point < 0x20 || (point >= 0x7F && point < 0xA0) || (point >= 0x202A && point <= 0x202E) ||
+  return point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x061C || point == 0x200E ||
+         point == 0x200F || (point >= 0x2028 && point <= 0x202E) ||
          (point >= 0x2066 && point <= 0x2069);
 }
 
@@ -44,7 +47,7 @@ std::string escaped(std::string_view text) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[pos++]));
       out += escape;
       escapes = true;
-    } else if (actsOnTerminal(*point)) {
+    } else if (actsOnTerminal(*point) || !shownCharset().shows(*point)) {
       appendEscape(out, *point);
       escapes = true;
     } else {

@@ -10,11 +10,12 @@ namespace kasso {
 inline constexpr const char* kMessageDomain = "kasso";
 
 /// A name or a text from outside the program as a message shows it: every character that would
-/// act on a terminal instead of showing (C0 controls, DEL, C1 controls, the bidirectional
-/// embeddings, overrides and isolates, bytes that are not UTF-8) as an escape, `\033`, `\n`,
-/// `\u009d`, `\u202e`, `\x9b`, as GNU tools escape file names. A text with an escape has its
-/// backslashes doubled, so that an escape cannot be mistaken for the name; any other text is
-/// unchanged.
+/// act on a terminal instead of showing (C0 controls, DEL, C1 controls, the bidirectional marks,
+/// embeddings, overrides and isolates, the line and paragraph separators, bytes that are not
+/// UTF-8) and every character the shown character set lacks (shownCharset) as an escape,
+/// `\033`, `\n`, `\u009d`, `\u202e`, `\u255b`, `\x9b`, as GNU tools escape file names. A text with
+/// an escape has its backslashes doubled, so that an escape cannot be mistaken for the name; any
+/// other text is unchanged.
 std::string escaped(std::string_view text);
 
 /// The pattern with each `%s` replaced by the next text and each `%N$s` by the Nth; `%%` is a

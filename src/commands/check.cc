@@ -23,7 +23,7 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string films = counted("%s film", "%s films", check.films);
   const std::string problems =
       count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
-  ports.out << escaped(given) << ": " << films << ", " << problems << "\n";
+  ports.shown() << escaped(given) << ": " << films << ", " << problems << "\n";
   const ExitStatus status = finishOutput(ports);
   return count == 0 ? status : exit_status::kFailed;
 }

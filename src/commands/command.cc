@@ -1,5 +1,6 @@
 #include "commands/command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -232,6 +233,7 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
   try {
     return run(arguments, ports);
   } catch (const std::bad_alloc&) {
+    ports.shown().flush();
     ports.out.flush();
     ports.err << "kasso " << name << ": " << _("out of memory") << "\n";
     return exit_status::kFailed;
@@ -240,15 +242,22 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
 
 bool charsetKnown(std::string_view charset, std::ostream& err) {
   if (knownCharset(std::string(charset))) return true;
-  err << "kasso: "
-      << formatted(_("unknown character set '%s' (iconv -l lists them)"), {escaped(charset)})
+  // No set has a long name: a longer text is shown by its start, cut where a character ends.
+  constexpr std::size_t kShown = 40;
+  std::size_t cut = std::min(charset.size(), kShown);
+  while (cut < charset.size() && cut > 0 &&
+         (static_cast<unsigned char>(charset[cut]) & 0xC0) == 0x80)
+    --cut;
+  const std::string shown = escaped(charset.substr(0, cut)) + (cut < charset.size() ? "..." : "");
+  err << "kasso: " << formatted(_("unknown character set '%s' (iconv -l lists them)"), {shown})
       << "\n";
   return false;
 }
 
 ExitStatus finishOutput(CommandPorts& ports) {
+  ports.shown().flush();
   ports.out.flush();
-  if (ports.out) return exit_status::kDone;
+  if (ports.out && ports.shown()) return exit_status::kDone;
   ports.err << "kasso: " << _("cannot write to standard output") << "\n";
   return exit_status::kFailed;
 }

@@ -39,11 +39,14 @@ struct CommandArguments {
   }
 };
 
-/// What a command reaches the world through: the files, its two output streams, and the
+/// What a command reaches the world through: the files, its output streams, and the
 /// environment's variables.
 struct CommandPorts {
   FileSystem& files;
+  /// Standard output as bytes that must stay as they are: CSV, the printout, a web page.
   std::ostream& out;
+  /// Standard error, for messages; what is written to it in UTF-8 reaches the user in the
+  /// locale's character set (the program gives it a ShownOutput).
   std::ostream& err;
   /// The value of an environment variable, or nothing when it is not set.
   std::function<std::optional<std::string>(const char* name)> environment = systemEnvironment;
@@ -52,6 +55,13 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// Standard output for human text, set where it differs from `out`: see shown().
+  std::ostream* shownOut = nullptr;
+
+  /// Standard output for human text (film lines, tape lines, the help, a summary): what a
+  /// command writes to it in UTF-8 reaches the user in the locale's character set, a character
+  /// that set lacks as its transliteration or '?' (ShownOutput).
+  std::ostream& shown() const { return shownOut ? *shownOut : out; }
 };
 
 /// A file name as given on the command line (UTF-8) in the program's code page 437, as the
@@ -143,7 +153,7 @@ void reportLineProblems(std::string_view given, const std::vector<LineProblem>& 
 /// Whether iconv converts the character set; says on err that it does not.
 bool charsetKnown(std::string_view charset, std::ostream& err);
 
-/// Flushes the output; exit_status::kDone, or exit_status::kFailed after saying on err that it
+/// Flushes both outputs; exit_status::kDone, or exit_status::kFailed after saying on err that it
 /// failed.
 ExitStatus finishOutput(CommandPorts& ports);
 

@@ -8,11 +8,28 @@
 namespace kasso {
 namespace {
 
-// "U+263A '☺'": the character that begins the text.
-std::string firstCharacter(std::string_view utf8) {
-  std::size_t pos = 0;
-  const std::optional<char32_t> code = takeUtf8(utf8, pos);
-  return code ? describeCodePoint(*code) : hexByte(static_cast<unsigned char>(utf8[0]));
+// The records as CSV after a header, in UTF-8; nothing after saying on err which film has a
+// character the set lacks.
+std::optional<std::string> csvOf(const FilmTable& table, int records, bool raw,
+                                 const std::string& charset, std::string_view given,
+                                 std::ostream& err) {
+  std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
+  // Records after an end marker are part of the file too, and go out as they stand.
+  for (int row = 0; row < records; ++row) {
+    const std::vector<std::string> fields = exportedFields(table[row], raw);
+    for (const std::string& field : fields) {
+      const std::optional<char32_t> lacking = firstLacking(field, charset);
+      if (!lacking) continue;
+      err << "kasso: " << escaped(given) << ": "
+          << formatted(_("film %1$s '%2$s': %3$s has no character %4$s"),
+                       {std::to_string(row + 1), escaped(fromCp437(table[row].title)),
+                        escaped(charset), describeCodePoint(*lacking)})
+          << "\n";
+      return std::nullopt;
+    }
+    csv += csvLine(fields);
+  }
+  return csv;
 }
 
 }  // namespace
@@ -27,27 +44,20 @@ ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports) {
   if (!records) return exit_status::kFailed;
   // All of it is converted before a byte goes out: a film the character set cannot hold
   // refuses the export.
-  std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
-  // Records after an end marker are part of the file too, and go out as they stand.
-  for (int row = 0; row < *records; ++row) {
-    std::vector<std::string> fields = exportedFields(table[row], arguments.has("--raw"));
-    for (std::string& field : fields) {
-      Converted converted = fromUtf8(field, charset);
-      if (converted.failedAt) {
-        ports.err << "kasso: " << escaped(given) << ": "
-                  << formatted(
-                         _("film %1$s '%2$s': %3$s has no character %4$s"),
-                         {std::to_string(row + 1), escaped(fromCp437(table[row].title)),
-                          escaped(charset),
-                          firstCharacter(std::string_view(field).substr(*converted.failedAt))})
-                  << "\n";
-        return exit_status::kFailed;
-      }
-      field = std::move(converted.text);
-    }
-    csv += csvLine(fields);
+  const std::optional<std::string> csv =
+      csvOf(table, *records, arguments.has("--raw"), charset, given, ports.err);
+  if (!csv) return exit_status::kFailed;
+  // The whole text through one converter: one byte order mark where the set has one, and the
+  // commas and line ends in the set too (UTF-16 has no ASCII bytes).
+  const Converted converted = fromUtf8(*csv, charset);
+  if (converted.failedAt) {
+    ports.err << "kasso: "
+              << formatted(_("%1$s has no character %2$s"),
+                           {escaped(charset), describeCodePoint(*firstLacking(*csv, charset))})
+              << "\n";
+    return exit_status::kFailed;
   }
-  ports.out << csv;
+  ports.out << converted.text;
   return finishOutput(ports);
 }
 

@@ -26,7 +26,7 @@ std::optional<bool> searchFile(const std::string& given, const Search& search,
     const FilmRow& film = table[row];
     if (search.byNumber ? film.number != search.text : !titleContains(film.title, search.text))
       continue;
-    ports.out << prefix << filmColumns(film);
+    ports.shown() << prefix << filmColumns(film);
     found = true;
   }
   return found;

@@ -108,7 +108,7 @@ ExitStatus preview(const ImportedFilms& imported, std::string_view csvGiven,
                                          problem.message);
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& line : lines) ports.out << line.second << "\n";
+  for (const auto& line : lines) ports.shown() << line.second << "\n";
   const bool room = fits(records.size(), addedFilms(rows).size(),
                          "kasso import: " + escaped(target.given) + ": ", ports.err);
   const ExitStatus written = finishOutput(ports);

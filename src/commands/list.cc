@@ -10,7 +10,7 @@ ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports) {
   FilmTable table;
   if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
   const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) ports.out << filmColumns(table[row]);
+  for (int row = 0; row < films; ++row) ports.shown() << filmColumns(table[row]);
   return finishOutput(ports);
 }
 

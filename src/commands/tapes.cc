@@ -29,7 +29,8 @@ std::string recordingLine(const Recording& recording, std::optional<std::int64_t
   const std::string number = recording.number.empty() ? "(no number)" : fromCp437(recording.number);
   std::string line = number + ": " + std::to_string(recording.films) +
                      (recording.films == 1 ? " film, " : " films, ") +
-                     std::to_string(recording.minutes) + " minutes";
+                     std::to_string(recording.minutes) +
+                     (recording.minutes == 1 ? " minute" : " minutes");
   if (!recording.unknown.empty())
     line += " and " + std::to_string(recording.unknown.size()) + " of unknown length";
   if (length) {
@@ -83,7 +84,7 @@ ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
     std::stable_sort(all.begin(), all.end(),
                      [](const Recording& a, const Recording& b) { return a.minutes > b.minutes; });
   }
-  for (const Recording& recording : all) ports.out << recordingLine(recording, tape);
+  for (const Recording& recording : all) ports.shown() << recordingLine(recording, tape);
   const ExitStatus status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
   if (*room && all.empty()) {

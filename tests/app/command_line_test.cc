@@ -194,6 +194,27 @@ TEST(CommandLine, HelpAndVersionFailWhenStdoutFails) {
   }
 }
 
+TEST(CommandLine, HumanTextGoesToTheShownOutputAndDataToStdoutAsItIs) {
+  const struct {
+    std::vector<std::string_view> words;
+    bool human;
+  } cases[] = {
+      {{"list"}, true},    {{"find", "a"}, true},        {{"tapes"}, true},
+      {{"check"}, true},   {{"--help"}, true},           {{"--version"}, true},
+      {{"export"}, false}, {{"print", "--utf8"}, false}, {{"print"}, false},
+  };
+  for (const auto& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kasso.dat"] = "Alien,117,1:57,12\r\n";
+    std::ostringstream shown;
+    fake.ports.shownOut = &shown;
+    runCommandLine(c.words, fake.ports,
+                   [](const std::string&) { return static_cast<ExitStatus>(99); });
+    EXPECT_EQ(shown.str().empty(), !c.human) << c.words[0] << fake.err.str();
+    EXPECT_EQ(fake.out.str().empty(), c.human) << c.words[0];
+  }
+}
+
 // What runCommandLine gives for the words: status, stdout, stderr, and the menu's file.
 struct Outcome {
   int status;
@@ -221,7 +242,8 @@ TEST(CommandLine, VersionUsageErrorsAndTheMenuFile) {
   ASSERT_NE(holder, std::string::npos);
   const std::string copyright =
       "Copyright (C) " + license.substr(holder + 14, license.find('\n', holder) - holder - 14);
-  EXPECT_EQ(version.rfind("kasso " KASSO_VERSION "\n" + copyright + ".\nLicense MIT: ", 0), 0u) << version;
+  EXPECT_EQ(version.rfind("kasso " KASSO_VERSION "\n" + copyright + ".\nLicense MIT: ", 0), 0u)
+      << version;
   EXPECT_NE(copyright.find(" the kasso authors"), std::string::npos);
 
   const Outcome bad = run({"--frobnicate"});

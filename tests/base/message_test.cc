@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "base/cp437.h"
+#include "base/shown_charset.h"
 #include "support/command_ports.h"
 
 namespace kasso {
@@ -32,12 +33,32 @@ TEST(Escaped, EscapesWhatWouldActOnATerminalAndNothingElse) {
        "1m K\xe4se \xc0\xaf",
        "\\x9b1m K\\xe4se \\xc0\\xaf"},  // not UTF-8
       {"\xe2\x80\xaa \xe2\x80\xae \xe2\x81\xa6 \xe2\x81\xa9", "\\u202a \\u202e \\u2066 \\u2069"},
-      // Their neighbours are shown: paragraph separator, narrow blank, an inhibit mark.
-      {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xaa", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xaa"},
+      // The direction marks, the Arabic letter mark, the line and paragraph separators.
+      {"\u200e \u200f \u061c \u2028 \u2029", "\\u200e \\u200f \\u061c \\u2028 \\u2029"},
+      // Their neighbours are shown: a joiner, a hyphenation point, narrow blank, an inhibit mark.
+      {"\u200d\u2027\u202f\u206a", "\u200d\u2027\u202f\u206a"},
       // With an escape, a backslash of the name is doubled: the name "\033" stays apart.
       {"\\033\x1b", "\\\\033\\033"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
+}
+
+// The program's human text shown in another character set while it lives.
+struct ShowingTextIn {
+  explicit ShowingTextIn(ShownCharset charset) { showTextIn(std::move(charset)); }
+  ~ShowingTextIn() { showTextIn(ShownCharset()); }
+};
+
+TEST(Escaped, EscapesWhatTheShownCharacterSetLacks) {
+  const ShowingTextIn latin1(ShownCharset("ISO-8859-1", true));
+  const std::pair<std::string, std::string> cases[] = {
+      {"K\u00e4se \u00bd.dat", "K\u00e4se \u00bd.dat"},
+      {"a\\b \u255b\u2557.dat", "a\\\\b \\u255b\\u2557.dat"},
+      {"\u20ac", "\\u20ac"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
+  EXPECT_EQ(describeCodePoint(U'\u20AC'), "U+20AC");
+  EXPECT_EQ(describeCodePoint(U'\u00E4'), "U+00E4 '\u00e4'");
 }
 
 TEST(Formatted, PutsTheTextsInTheirPlaces) {
@@ -56,15 +77,15 @@ TEST(DescribeCodePoint, ShowsACharacterOnlyWhereAMessageCan) {
 }
 
 // Whether text reaches a terminal only as characters that show: UTF-8 throughout, and no
-// control, DEL, C1 control or bidirectional control but the line ends.
+// control, DEL, C1 control, bidirectional control or line separator but the line ends.
 ::testing::AssertionResult showsOnly(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t at = pos;
     const std::optional<char32_t> point = takeUtf8(text, pos);
     if (!point) return ::testing::AssertionFailure() << "a byte that is not UTF-8 at " << at;
     const char32_t c = *point;
-    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069))
+    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E ||
+        c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
       return ::testing::AssertionFailure()
              << "code point " << static_cast<unsigned>(c) << " at " << at << " in\n"
              << text;
@@ -161,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample{"LineFeed", "a\nb", "a\\nb"}, Sample{"Delete", "\x7f", "\\177"},
                       Sample{"C1", "\xc2\x9d", "\\u009d"}, Sample{"C1Byte", "\x9b", "\\x9b"},
                       Sample{"RightToLeftOverride", "\xe2\x80\xae", "\\u202e"},
-                      Sample{"FirstStrongIsolate", "\xe2\x81\xa8", "\\u2068"}),
+                      Sample{"FirstStrongIsolate", "\xe2\x81\xa8", "\\u2068"},
+                      Sample{"RightToLeftMark", "X\u200fY", "X\\u200fY"},
+                      Sample{"LineSeparator", "\u2028", "\\u2028"}),
     [](const ::testing::TestParamInfo<Sample>& sample) { return sample.param.name; });
 
 }  // namespace

@@ -109,6 +109,61 @@ TEST(ExportCharset, WritesTheSetsBytesAndRefusesACharacterItLacks) {
             "'\u263a'\n");
 }
 
+// UTF-16 in little-endian order after its byte order mark, as glibc's iconv writes it here.
+std::string utf16(std::u16string_view text) {
+  std::string bytes = "\xff\xfe";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(ExportCharset, ConvertsTheWholeTextAtOnceHeaderCommasAndLineEndsIncluded) {
+  const struct {
+    const char* charset;
+    std::string csv;
+  } cases[] = {
+      {"UTF-16", utf16(u"Titel,Minuten,Echtzeit,Nummer\n\u03a3 \u03b1,90,1:30,2\n")},
+      // Each Greek letter shifts to JIS X 0208 and back.
+      {"ISO-2022-JP", "Titel,Minuten,Echtzeit,Nummer\n\x1b$B&2\x1b(B \x1b$B&A\x1b(B,90,1:30,2\n"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kasso.dat"] = "\xE4 \xE0,90,1:30,2\r\n";  // Σ α
+    EXPECT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", c.charset}}}), fake.ports), 0)
+        << c.charset << fake.err.str();
+    EXPECT_EQ(fake.out.str(), c.csv) << c.charset;
+  }
+}
+
+TEST(ExportCharset, RefusesANameOfNoSetAndNamesTheCharacterASetLacks) {
+  const std::string longName(10000, 'x');
+  const struct {
+    std::string charset;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"", 2, "kasso: unknown character set '' (iconv -l lists them)\n"},
+      {"%%%", 2, "kasso: unknown character set '%%%' (iconv -l lists them)\n"},
+      {"../x", 2, "kasso: unknown character set '../x' (iconv -l lists them)\n"},
+      {longName, 2,
+       "kasso: unknown character set '" + longName.substr(0, 40) + "...' (iconv -l lists them)\n"},
+      // The set drops what it lacks and fails only at the end of the text.
+      {"ASCII//IGNORE", 1,
+       "kasso: kasso.dat: film 1 'Zorro \u00e4': ASCII//IGNORE has no character U+00E4 "
+       "'\u00e4'\n"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kasso.dat"] = "Zorro \x84,90,1:30,2\r\n";
+    EXPECT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", c.charset}}}), fake.ports), c.status)
+        << c.charset.substr(0, 20);
+    EXPECT_EQ(fake.err.str(), c.err) << c.charset.substr(0, 20);
+    EXPECT_EQ(fake.out.str(), "") << c.charset.substr(0, 20);
+  }
+}
+
 TEST(SpreadsheetFields, FormulasGoOutGuardedAndComeBackAsTheSameBytes) {
   const std::string catalogue =
       "'=schon,1,1:00,1\r\n"

@@ -108,5 +108,14 @@ TEST(Tapes, SumsEachRecordingFindsTheBestFitAndRefusesATimeItCannotRead) {
   }
 }
 
+TEST(Tapes, SaysOneMinuteInTheSingular) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = "Kurz,1,0:01,5\r\n";
+  CommandArguments arguments;
+  arguments.values["--length"] = "2";
+  EXPECT_EQ(runTapes(arguments, fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(fake.out.str(), "5: 1 film, 1 minute, 1 left\n");
+}
+
 }  // namespace
 }  // namespace kasso

@@ -3,8 +3,10 @@
 // Latin-1; the POSIX locale keeps UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +140,61 @@ TEST(CharsetEndToEnd, ATitleTypedInLatin1IsSavedAsTypedAndACharacterCodePage437L
                       "e aus K\x94ln,99,1:39,1\r\n"),
             std::string::npos)
       << testing::fileBytes(run.scratch.path + "/kasso.dat");
+}
+
+// What kasso with the words writes on standard output and then on standard error, in a scratch
+// directory with the catalogue kasso.dat (the demo's), under the settings and the build's
+// translations.
+std::string commandSays(const std::vector<std::string>& settings, const std::string& words,
+                        const std::string& catalogue = testing::fileBytes(KASSO_SOURCE_DIR
+                                                                          "/demo/kasso.dat")) {
+  testing::ScratchDirectory scratch("kasso-charset");
+  std::ofstream(scratch.path + "/kasso.dat", std::ios::binary) << catalogue;
+  std::string environment = "KASSO_LOCALEDIR=" + testing::shellQuote(KASSO_BUILD_LOCALES);
+  for (const std::string& setting : settings) environment += " " + testing::shellQuote(setting);
+  return testing::runShell("cd " + testing::shellQuote(scratch.path) +
+                           " && env -u LANGUAGE -u LANG -u LC_MESSAGES " + environment + " " +
+                           testing::shellQuote(KASSO_BINARY) + " " + words + " 2>err; cat err");
+}
+
+TEST(CharsetEndToEnd, TheCommandsWriteTheirLinesAndMessagesInTheCharacterSetOfTheLocale) {
+  testing::ScratchDirectory locales("kasso-locales");
+  const std::vector<std::string> latin1 = latin1Locale(locales.path);
+  ASSERT_FALSE(latin1.empty()) << "no " << kLatin1 << " locale, and localedef made none";
+  const std::string found = commandSays(latin1, "find mann");
+  EXPECT_TRUE(found.starts_with("Der F\xe4hrmann ")) << found;
+  EXPECT_EQ(found.find('\xc3'), std::string::npos) << "no UTF-8 in " << found;
+  EXPECT_EQ(commandSays(latin1, "import nix.csv"),
+            "kasso: nix.csv: Datei nicht gefunden oder keine regul\xe4re Datei\n");
+  EXPECT_NE(commandSays(latin1, "list").find("\n\xc4rger im Paradies "), std::string::npos);
+  // Quotation marks that Latin-1 lacks, as the locale transliterates them.
+  const std::string usage = commandSays(latin1, "--frobnicate");
+  EXPECT_EQ(usage,
+            "kasso: unbekannte Option \xbb--frobnicate\xab\n\xbbkasso --help\xab gibt weitere "
+            "Informationen.\n");
+  // A UTF-8 locale keeps UTF-8.
+  EXPECT_TRUE(commandSays({"LC_ALL=C.UTF-8", "LANGUAGE=de"}, "find mann")
+                  .starts_with("Der F\u00e4hrmann "));
+}
+
+// Whether a message holds a byte that an 8-bit terminal takes for a C1 control.
+bool holdsC1Byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char byte) {
+    return static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) < 0xA0;
+  });
+}
+
+TEST(CharsetEndToEnd, AMessageEscapesWhatTheLocalesSetLacks) {
+  testing::ScratchDirectory locales("kasso-locales");
+  const std::vector<std::string> latin1 = latin1Locale(locales.path);
+  ASSERT_FALSE(latin1.empty()) << "no " << kLatin1 << " locale, and localedef made none";
+  // A stranger's title with the glyph at 0xBE, U+255B: its UTF-8 ends in 0x9B, the CSI of an
+  // 8-bit terminal, and "31m" after it would turn the terminal red.
+  const std::string said = commandSays(latin1, "add Neu 90 1:30 7",
+                                       "K\x94nig \xBE"
+                                       "31m,90,1:30,7\r\n");
+  EXPECT_EQ(said, "kasso add: unter Nummer 7 steht auch \"K\xf6nig \\u255b31m\"\n");
+  EXPECT_FALSE(holdsC1Byte(said)) << said;
 }
 
 }  // namespace

@@ -40,12 +40,14 @@ class Completion : public ::testing::Test {
       std::ofstream(directory_.path + "/" + name);
   }
 
-  // What the completion offers for the line (its first word the program), sorted.
-  std::string candidates(const std::string& line) const {
-    return sortedWords(testing::runShell(
-        "cd " + shellQuote(directory_.path) + " && bash --norc --noprofile " +
-        shellQuote(KASSO_SOURCE_DIR "/tests/support/completion_candidates.sh") + " " +
-        shellQuote(KASSO_SOURCE_DIR "/completion/kasso.bash") + " " + shellQuote(line) + " 2>&1"));
+  // What the completion offers for the line (its first word the program), sorted; quoted, each
+  // candidate as bash's printf %q quotes it.
+  std::string candidates(const std::string& line, bool quoted = false) const {
+    return sortedWords(
+        testing::runShell("cd " + shellQuote(directory_.path) + " && bash --norc --noprofile " +
+                          shellQuote(KASSO_SOURCE_DIR "/tests/support/completion_candidates.sh") +
+                          " " + shellQuote(KASSO_SOURCE_DIR "/completion/kasso.bash") + " " +
+                          shellQuote(line) + (quoted ? " quoted" : "") + " 2>&1"));
   }
 
   // A program whose --help is the text (and which fails for anything else).
@@ -150,6 +152,26 @@ TEST_F(Completion, ReadsOptionValuesAndRepeatedOperandsFromTheHelp) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(program + " " + c.typed), sortedWords(c.offered)) << c.typed;
+}
+
+TEST_F(Completion, OffersEachNameAsItStandsNeitherGlobbedNorSplit) {
+  for (const char* name : {"[ab].dat", "x\ny.dat", "*.csv"})
+    std::ofstream(directory_.path + "/" + name);
+  // A word of the help is no command to run either.
+  const std::string program = programWithHelp(
+      "Commands (FILE is the catalogue, default kasso.dat):\n"
+      "  list [--$(>ran)] [FILE]  every film\n"
+      "\n");
+  const Case cases[] = {
+      {"list [", "\\[ab\\].dat"},
+      {"list x", "$'x\\ny.dat'"},
+      {"import *", "\\*.csv"},
+      {"list a", "a.dat"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(candidates(kKasso + " " + c.typed, true), sortedWords(c.offered)) << c.typed;
+  EXPECT_EQ(candidates(program + " list --", true), "--\\$\\(\\>ran\\) --help");
+  EXPECT_FALSE(std::filesystem::exists(directory_.path + "/ran"));
 }
 
 TEST_F(Completion, WithoutAProgramToAskOffersTheCatalogues) {

@@ -45,6 +45,28 @@ TEST_F(SpreadsheetEndToEnd, PythonReadsTheWindows1252ExportAsTheUtf8One) {
   EXPECT_EQ(in("python3 -c " + shellQuote(python)), file("utf8.csv"));
 }
 
+TEST_F(SpreadsheetEndToEnd, ExportsInSetsWithoutAsciiReadBackByPythonAndByImport) {
+  if (!installed("python3")) GTEST_SKIP() << "python3 is not installed";
+  in(kKasso + " export " + kDemo + " > utf8.csv && cp " + kDemo + " kasso.dat");
+  const struct {
+    const char* charset;
+    const char* codec;  ///< Python's name of it
+  } cases[] = {
+      {"UTF-16", "utf-16"}, {"UTF-32", "utf-32"}, {"UTF-16LE", "utf-16-le"}, {"IBM037", "cp037"}};
+  for (const auto& c : cases) {
+    in(kKasso + " export --encoding " + c.charset + " > other.csv");
+    const std::string python = std::string("import csv, sys\n") +
+                               "rows = list(csv.reader(open('other.csv', encoding='" + c.codec +
+                               "', newline='')))\n"
+                               "csv.writer(sys.stdout, lineterminator='\\n').writerows(rows)\n";
+    EXPECT_EQ(in("python3 -c " + shellQuote(python)), file("utf8.csv")) << c.charset;
+    const std::string back = std::string(c.charset) + ".dat";
+    EXPECT_EQ(in(kKasso + " import --encoding " + c.charset + " other.csv " + back), "")
+        << c.charset;
+    EXPECT_EQ(file(back), file("kasso.dat")) << c.charset;
+  }
+}
+
 // LibreOffice Calc headless, with a profile of its own: the CSV read with its times and
 // numbers recognised (as a user opening it gets them), written back as CSV.
 std::string throughCalc(const SpreadsheetEndToEnd& test, const std::string& csv,

@@ -9,6 +9,7 @@
 #include "base/cp437.h"
 #include "base/exit_status.h"
 #include "base/message.h"
+#include "base/shown_charset.h"
 
 namespace kasso {
 namespace {
@@ -53,7 +54,7 @@ std::string screenText(std::string_view line) {
 
 void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
   screen.printLine(screenText(line));
-  if (copyToStderr) std::fprintf(stderr, "%s\n", line.c_str());
+  if (copyToStderr) std::fprintf(stderr, "%s\n", shownCharset().encode(line).c_str());
 }
 
 }  // namespace

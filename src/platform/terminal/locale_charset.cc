@@ -1,12 +1,12 @@
 #include "platform/terminal/locale_charset.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <string_view>
 
+#include "base/conversion.h"
 #include "base/cp437.h"
 #include "platform/terminal/terminfo_entry.h"
 
@@ -124,40 +124,6 @@ std::optional<Stand> standInFor(std::uint8_t code) {
 bool isShownByte(unsigned char byte) {
   return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0;
 }
-
-// One conversion by iconv, closed at the end.
-class Conversion {
- public:
-  Conversion(const std::string& to, const std::string& from)
-      : handle_(iconv_open(to.c_str(), from.c_str())) {}
-  ~Conversion() {
-    if (ok()) iconv_close(handle_);
-  }
-  Conversion(const Conversion&) = delete;
-  Conversion& operator=(const Conversion&) = delete;
-
-  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  /// The whole text converted; nothing when any of it does not convert.
-  std::optional<std::string> operator()(std::string text) const {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char out[16];
-    char* in = text.data();
-    std::size_t inLeft = text.size();
-    char* to = out;
-    std::size_t outLeft = sizeof out;
-    if (iconv(handle_, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) {
-      return std::nullopt;
-    }
-    if (iconv(handle_, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1)) {
-      return std::nullopt;
-    }
-    return std::string(out, static_cast<std::size_t>(to - out));
-  }
-
- private:
-  iconv_t handle_;
-};
 
 // The byte of a glyph in the set, when it has it as one byte the terminal shows.
 std::optional<char> singleByte(const Conversion& convert, char32_t glyph) {

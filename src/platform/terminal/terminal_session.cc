@@ -11,6 +11,7 @@
 #include "base/exit_status.h"
 #include "base/failure.h"
 #include "base/message.h"
+#include "base/shown_charset.h"
 #include "platform/terminal/locale_charset.h"
 
 namespace kasso {
@@ -20,7 +21,7 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
 void complain(const std::string& line) {
-  std::fprintf(stderr, "kasso: %s\n", line.c_str());
+  std::fprintf(stderr, "kasso: %s\n", shownCharset().encode(line).c_str());
 }
 
 }  // namespace
