@@ -2,8 +2,8 @@
 // process on the demo-like catalogue of 200 films with the keys typed one at a time: per typed
 // character, per Backspace, Del, insert and cursor key in a field, per list page turn over a
 // walk down and up the whole list, per full repaint, back to the menu from the list and for the
-// number prompt over the menu. Bytes only: they do not depend on the machine. Prints one line
-// per figure.
+// number prompt over the menu, the measured frames each against its limit counted cell by cell.
+// Bytes only: they do not depend on the machine. Prints one line per figure.
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -37,6 +37,11 @@ double mean(const std::vector<std::size_t>& sizes) {
 std::size_t median(std::vector<std::size_t> sizes) {
   std::sort(sizes.begin(), sizes.end());
   return sizes[sizes.size() / 2];
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 void printField(const char* what, const std::vector<std::size_t>& sizes) {
@@ -73,15 +78,28 @@ void printFieldFigures() {
   printField("Backspace in mid-line", next(kEach));
 }
 
+// A frame's bytes beside its limit counted cell by cell.
+void printAgainstLimit(const char* what, std::size_t bytes, std::size_t limit) {
+  std::printf("%s: %zu bytes, limit %zu, %.3fx\n", what, bytes, limit,
+              static_cast<double>(bytes) / static_cast<double>(limit));
+}
+
 // From the first page to the last (19 turns down) and back (19 turns up).
 void printListFigures() {
   constexpr int kTurns = 19;
   PaintedRun run(demoLikeCatalogue(), "b" + repeated("<Down>", kTurns) + repeated("<Up>", kTurns));
   const std::vector<std::size_t> turns = run.frameSizes(2, 1 + 2 * kTurns);
+  const std::vector<std::size_t> limits = run.frameLimits();
+  std::vector<double> ratios;
+  for (std::size_t k = 2; k <= 1 + 2 * kTurns; ++k)
+    ratios.push_back(static_cast<double>(run.keys.frames()[k].size()) /
+                     static_cast<double>(limits[k]));
   std::printf(
       "bytes per list page turn, 200 films, %zu turns down and up: median %zu, max %zu, mean "
-      "%.0f\n",
-      turns.size(), median(turns), *std::max_element(turns.begin(), turns.end()), mean(turns));
+      "%.0f; against each turn's limit median %.3fx, max %.3fx\n",
+      turns.size(), median(turns), *std::max_element(turns.begin(), turns.end()), mean(turns),
+      medianOf(ratios), *std::max_element(ratios.begin(), ratios.end()));
+  printAgainstLimit("the first list page over the menu", run.keys.frames()[1].size(), limits[1]);
   std::printf("bytes of a full repaint: the menu at start %zu, a list page %zu\n",
               run.keys.frames()[0].size(), run.keys.fullRepaint().size());
 }
@@ -90,9 +108,10 @@ void printListFigures() {
 void printScreenChangeFigures() {
   PaintedRun run(demoLikeCatalogue(), "b <Enter> n");
   const std::vector<std::string>& frames = run.keys.frames();
-  std::printf("bytes back to the menu from the list: %zu (the menu's first frame %zu)\n",
-              frames[2].size(), frames[0].size());
-  std::printf("bytes of the number prompt over the menu: %zu\n", frames[3].size());
+  const std::vector<std::size_t> limits = run.frameLimits();
+  printAgainstLimit("the menu's first frame", frames[0].size(), limits[0]);
+  printAgainstLimit("back to the menu from the list", frames[2].size(), limits[2]);
+  printAgainstLimit("the number prompt over the menu", frames[3].size(), limits[3]);
 }
 
 }  // namespace

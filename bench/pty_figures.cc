@@ -1,7 +1,10 @@
-// Figures of kasso on a pseudo-terminal of its own: the time from start to the menu painted
-// against a bare C++ program, and the bytes it writes per typed character and per list page
-// turn, each awaited on a model of the terminal before the next key.
+// Figures of kasso on a pseudo-terminal of its own: the time from start to the menu painted and
+// the peak memory against a bare C++ program and, when it is installed, less showing its first
+// screen; and the bytes it writes per typed character and per list page turn, each awaited on a
+// model of the terminal before the next key.
 // Prints one line per figure. Usage: kasso_pty_figures KASSO BARE
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -71,40 +74,107 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-std::optional<double> startToMenu(const std::string& kasso, const std::string& directory) {
-  const Clock::time_point started = Clock::now();
-  PtyProgram run = start(kasso, directory);
-  Watched watched{run};
-  if (!watched.untilShown("Version 3.3")) return std::nullopt;
-  const double taken = milliseconds(Clock::now() - started);
-  finish(run, "\x1bx");  // Alt+X: no save
-  return taken;
+// How long a program took from its start to a first screen, and the most memory it had had
+// resident by then (kilobytes).
+struct StartUp {
+  double milliseconds;
+  long peakKilobytes;
+};
+
+// Until the bytes of the screen's last glyph have come, looked for in the bytes as they come,
+// as for less: a model of the terminal fed on the way would take time of its own.
+bool untilSent(PtyProgram& run, std::string_view bytes) {
+  std::string output;
+  return run.readUntil([&](std::string_view fresh) {
+    output += fresh;
+    return output.find(bytes) != std::string::npos;
+  });
 }
 
-double startToEnd(const std::string& bare, const std::string& directory) {
+std::optional<StartUp> startToMenu(const std::string& kasso, const std::string& directory) {
+  const Clock::time_point started = Clock::now();
+  PtyProgram run = start(kasso, directory);
+  if (!untilSent(run, "\u255D")) return std::nullopt;  // the frame's last corner
+  const double taken = milliseconds(Clock::now() - started);
+  const long peak = run.peakKilobytes();
+  finish(run, "\x1bx");  // Alt+X: no save
+  return StartUp{taken, peak};
+}
+
+// less on a file of the catalogue's 200 lines, until the last line of its first screen has come.
+std::optional<StartUp> lessToFirstScreen(const std::string& less, const std::string& directory) {
+  PtyProgram::Options options;
+  options.program = less;
+  options.arguments = {"films.txt"};
+  options.directory = directory;
+  options.environment = {"LESS=", "LESSHISTFILE=-", "LESSOPEN=", "LESSCLOSE="};
+  const Clock::time_point started = Clock::now();
+  PtyProgram run(options);
+  if (!untilSent(run, "Film 24 ")) return std::nullopt;
+  const double taken = milliseconds(Clock::now() - started);
+  const long peak = run.peakKilobytes();
+  finish(run, "q");
+  return StartUp{taken, peak};
+}
+
+// The bare program ends at once: its peak memory is not known.
+StartUp startToEnd(const std::string& bare, const std::string& directory) {
   const Clock::time_point started = Clock::now();
   PtyProgram run = start(bare, directory);
   run.readToEnd([](std::string_view) {});  // the terminal closes when the program ends
   const double taken = milliseconds(Clock::now() - started);
   run.waitForExit();
-  return taken;
+  return StartUp{taken, 0};
+}
+
+// The medians of the runs that came to their screen, or nothing when none did.
+struct Medians {
+  double milliseconds;
+  long peakKilobytes;
+  std::size_t runs;
+};
+
+template <typename Run>
+std::optional<Medians> medians(Run run) {
+  std::vector<double> times;
+  std::vector<double> peaks;
+  for (int i = 0; i < kRuns; ++i) {
+    if (std::optional<StartUp> once = run()) {
+      times.push_back(once->milliseconds);
+      peaks.push_back(static_cast<double>(once->peakKilobytes));
+    }
+  }
+  if (times.empty()) return std::nullopt;
+  return Medians{median(times), static_cast<long>(median(peaks)), times.size()};
 }
 
 void printStartUp(const std::string& kasso, const std::string& bare, const std::string& directory) {
-  std::vector<double> menu;
-  std::vector<double> floor;
-  for (int i = 0; i < kRuns; ++i) {
-    if (std::optional<double> taken = startToMenu(kasso, directory)) menu.push_back(*taken);
-    floor.push_back(startToEnd(bare, directory));
-  }
-  if (menu.empty()) {
+  const std::optional<Medians> menu = medians([&] { return startToMenu(kasso, directory); });
+  const std::optional<Medians> floor =
+      medians([&] { return std::optional<StartUp>(startToEnd(bare, directory)); });
+  if (!menu || !floor) {
     std::printf("start to menu painted, 200 films: no menu came\n");
     return;
   }
-  std::printf("start to menu painted, 200 films: %.2f ms (median of %zu)\n", median(menu),
-              menu.size());
-  std::printf("bare C++ program, start to end: %.2f ms (median of %zu)\n", median(floor),
-              floor.size());
+  std::printf("start to menu painted, 200 films: %.2f ms, peak memory %ld kB (medians of %zu)\n",
+              menu->milliseconds, menu->peakKilobytes, menu->runs);
+  std::printf("bare C++ program, start to end: %.2f ms (median of %zu)\n", floor->milliseconds,
+              floor->runs);
+  const char* const less = "/usr/bin/less";
+  const std::optional<Medians> pager =
+      ::access(less, X_OK) == 0 ? medians([&] { return lessToFirstScreen(less, directory); })
+                                : std::nullopt;
+  if (!pager) {
+    std::printf("less, start to its first screen: %s\n",
+                ::access(less, X_OK) == 0 ? "no screen came" : "less is not installed");
+    return;
+  }
+  std::printf(
+      "less, start to its first screen of 200 lines: %.2f ms, peak memory %ld kB (medians of "
+      "%zu); kasso against less: start %.2fx, peak memory %.2fx\n",
+      pager->milliseconds, pager->peakKilobytes, pager->runs,
+      menu->milliseconds / pager->milliseconds,
+      static_cast<double>(menu->peakKilobytes) / static_cast<double>(pager->peakKilobytes));
 }
 
 // Typed into the title field of the replace screen, which has the row to itself; each
@@ -191,6 +261,11 @@ int main(int argc, char** argv) {
   const kasso::testing::ScratchDirectory scratch("kasso-figures");
   std::ofstream(scratch.path + "/kasso.dat", std::ios::binary)
       << kasso::testing::demoLikeCatalogue();
+  {
+    std::ofstream films(scratch.path + "/films.txt", std::ios::binary);
+    for (const kasso::testing::DemoLikeFilm& film : kasso::testing::demoLikeFilms())
+      films << "Film " << film.number << " " << film.title << "\n";
+  }
   // The programs start in the scratch directory.
   const std::string kasso = std::filesystem::absolute(argv[1]);
   const std::string bare = std::filesystem::absolute(argv[2]);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the CSV import and to the checker. Beyond not crashing: every set of
 // films the import accepts is saved and loaded back unchanged, and exports as CSV that imports
-// to the same films; the checker's lines lie in the file and its films never pass 200.
+// to the same films; the checker's lines lie in the file and its films never pass 200; and a
+// beginning of the bytes from which the import or the check is known finds what the whole does.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -58,11 +59,31 @@ void checkChecker(const std::string& bytes) {
     check(finding.line >= 1 && finding.line <= lines && !finding.message.empty());
 }
 
+// The beginnings of half and three quarters of the bytes.
+void checkKnownFromBeginnings(const std::string& bytes) {
+  for (const std::size_t length : {bytes.size() / 2, bytes.size() * 3 / 4}) {
+    const std::string_view beginning = std::string_view(bytes).substr(0, length);
+    if (kasso::filmsKnownFrom(beginning)) {
+      const kasso::ImportedFilms part = kasso::filmsFromCsv(beginning);
+      const kasso::ImportedFilms whole = kasso::filmsFromCsv(bytes);
+      check(part.films == whole.films && part.problems == whole.problems);
+    }
+    // A Ctrl-Z past the record after the 200th is not read, and has no finding then.
+    if (kasso::checkKnownFrom(beginning) && bytes.find('\x1a', length) == std::string::npos) {
+      const kasso::CatalogueCheck part = kasso::checkCatalogue(beginning, {41, 11, 15, 31});
+      const kasso::CatalogueCheck whole = kasso::checkCatalogue(bytes, {41, 11, 15, 31});
+      check(part.films == whole.films && part.findings == whole.findings &&
+            part.problems == whole.problems);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   checkImport(bytes);
   checkChecker(bytes);
+  checkKnownFromBeginnings(bytes);
   return 0;
 }

@@ -335,9 +335,7 @@ class Checker {
       const Record& record = records_[i];
       const std::size_t start = record[0].start;
       if (i == FilmTable::kRows) {
-        note(start, formatted(_("record 201 of %s: kasso holds at most 200 films and refuses "
-                                "the file"),
-                              {std::to_string(recordCount_)}));
+        note(start, _("record 201: kasso holds at most 200 films and refuses the file"));
         ended = true;
       }
       if (ended) continue;
@@ -418,6 +416,24 @@ class Checker {
 
 CatalogueCheck checkCatalogue(std::string_view bytes, const PrintedColumns& columns) {
   return Checker(bytes, columns).run();
+}
+
+bool checkKnownFrom(std::string_view bytes) {
+  if (bytes.find(kCtrlZ) != std::string_view::npos) return false;
+  OneFile file(bytes);
+  CatalogueChannel channel(file);
+  channel.openForReading("");
+  try {
+    for (int record = 0; record <= FilmTable::kRows; ++record) {
+      if (catalogueAtEnd(channel) || readCatalogueField(channel) == kEndMarker) return false;
+      for (int field = 1; field < 4; ++field) readCatalogueField(channel);
+    }
+  } catch (const Failure&) {
+    return false;
+  }
+  // The lines that begin in the records read are looked at to their ends.
+  const std::size_t lineEnd = bytes.find_first_of("\r\n", channel.offset());
+  return lineEnd != std::string_view::npos && lineEnd + 1 < bytes.size();
 }
 
 }  // namespace kasso

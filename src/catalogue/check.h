@@ -37,4 +37,10 @@ inline constexpr std::size_t kShownFindings = 1000;
 /// is checked past the record after the 200th, where a load refuses the file.
 CatalogueCheck checkCatalogue(std::string_view bytes, const PrintedColumns& columns);
 
+/// Whether checkCatalogue finds the same in every file that begins with these bytes: the
+/// reader reads the record past the 200th from them whole, and the rest of its line, before
+/// any Ctrl-Z, and no record before it is the end marker (whose finding counts the records
+/// after it).
+bool checkKnownFrom(std::string_view bytes);
+
 }  // namespace kasso

@@ -24,40 +24,48 @@ constexpr std::size_t kShownLine = 200;
 constexpr std::array<const char*, 4> kFieldNames = {N_("title"), N_("minutes"), N_("real time"),
                                                     N_("number")};
 
+struct Separator {
+  char byte;
+  std::size_t lineEnd;  ///< where the first line ends outside quotes; npos: it does not
+};
+
 // Comma or semicolon: whichever the first line holds more of outside quotes.
-char separatorOf(std::string_view text) {
+Separator separatorOf(std::string_view text) {
   int commas = 0, semicolons = 0;
   bool quoted = false;
-  for (char byte : text) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const char byte = text[at];
     if (byte == '"') quoted = !quoted;
     if (quoted) continue;
     if (byte == '\n') break;
     commas += byte == ',';
     semicolons += byte == ';';
   }
-  return semicolons > commas ? ';' : ',';
+  return {semicolons > commas ? ';' : ',', at < text.size() ? at : npos};
 }
 
 // Reads the records one field at a time, counting lines.
 class CsvReader {
  public:
   CsvReader(std::string_view text, const CsvLimits& limits)
-      : text_(text), separator_(separatorOf(text)), limits_(limits) {}
+      : text_(text), separator_(separatorOf(text).byte), limits_(limits) {}
 
   CsvRecords read() {
     CsvRecords result;
-    while (pos_ < text_.size() && result.records.size() < limits_.records) {
+    while (pos_ < text_.size() && !(result.limited = result.records.size() >= limits_.records)) {
       if (takeLineEnd()) continue;  // an empty line
       CsvRecord& record = result.records.emplace_back();
       record.line = line_;
       if (!readRecord(record)) {
         result.records.pop_back();
         result.problems.push_back({quoteLine_, _("the quote opened here is never closed")});
-        return result;
+        break;
       }
-      if (record.overlong) return result;
+      if ((result.limited = record.overlong.has_value())) break;
       takeLineEnd();
     }
+    result.end = pos_;
     return result;
   }
 
@@ -403,19 +411,39 @@ void sortByTitle(ImportedFilms& imported) {
   imported.lines = std::move(lines);
 }
 
+// A field of more bytes than this has more than 255 characters in UTF-8 as well; a header
+// and 201 films are enough to find the film too many.
+constexpr CsvLimits kImportLimits{FilmTable::kRows + 2, 4 * kLongestField};
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes;
+}
+
+// Where the line ends that the reading stopped in; the end of the text when it does not.
+std::size_t endOfLastLineRead(std::string_view bytes, const CsvRecords& csv) {
+  if (csv.end > 0 && bytes[csv.end - 1] == '\n') return csv.end;
+  return std::min(bytes.find('\n', csv.end), bytes.size());
+}
+
 }  // namespace
 
+bool filmsKnownFrom(std::string_view bytes) {
+  bytes = withoutByteOrderMark(bytes);
+  const CsvRecords csv = readCsv(bytes, kImportLimits);
+  return csv.limited && endOfLastLineRead(bytes, csv) < bytes.size() &&
+         separatorOf(bytes).lineEnd != npos;
+}
+
 ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes) {
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  bytes = withoutByteOrderMark(bytes);
   ImportedFilms imported;
-  if (!isUtf8(bytes)) {
+  CsvRecords csv = readCsv(bytes, kImportLimits);
+  // What follows the line where the reading stopped at a limit plays no part.
+  if (!isUtf8(bytes.substr(0, endOfLastLineRead(bytes, csv)))) {
     imported.problems.push_back(notUtf8(bytes));
     return imported;
   }
-  // A field of more bytes than this has more than 255 characters in UTF-8 as well; a header
-  // and 201 films are enough to find the film too many.
-  constexpr CsvLimits kLimits{FilmTable::kRows + 2, 4 * kLongestField};
-  CsvRecords csv = readCsv(bytes, kLimits);
   imported.problems = std::move(csv.problems);
   std::size_t first = !csv.records.empty() && isHeader(csv.records.front()) ? 1 : 0;
   for (std::size_t i = first; i < csv.records.size(); ++i) {

@@ -72,6 +72,8 @@ struct CsvRecord {
 struct CsvRecords {
   std::vector<CsvRecord> records;
   std::vector<LineProblem> problems;
+  std::size_t end = 0;   ///< where the reading stopped
+  bool limited = false;  ///< it stopped at a limit, not at the end of the text
 };
 
 /// Where the reading stops: after this many records, or in a field of more bytes.
@@ -99,5 +101,10 @@ struct ImportedFilms {
   int timesTakenBack = 0;  ///< real times made h:mm again
 };
 ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes = false);
+
+/// Whether filmsFromCsv finds the same in every text that begins with these bytes: its reading
+/// stops inside them, at the film past 200 or in a field past its limit, and they hold the
+/// rest of that line and the end of the first line (which chooses the separator).
+bool filmsKnownFrom(std::string_view bytes);
 
 }  // namespace kasso

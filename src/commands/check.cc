@@ -9,7 +9,8 @@ namespace kasso {
 ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
   if (!name) return exit_status::kUsage;
-  const std::optional<std::string> bytes = readWholeFile(given, *name, ports);
+  // Nothing past the record after the 200th is checked: the reading stops there.
+  const std::optional<std::string> bytes = readUntilKnown(given, *name, ports, checkKnownFrom);
   if (!bytes) return exit_status::kFailed;
   const CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});

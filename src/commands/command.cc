@@ -90,13 +90,21 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
 
 namespace {
 
-// The whole of the file `name` as opened, or nothing after saying on err why it cannot be read.
+// The whole of the file `name` as opened, or as much of it as `known` (when given) needs; or
+// nothing after saying on err why it cannot be read. Asked each time the bytes have doubled,
+// `known` goes over them about twice in all.
 std::optional<std::string> readOpened(std::string_view given, const std::string& name,
-                                      Opened<InputFile> opened, CommandPorts& ports) {
+                                      Opened<InputFile> opened, CommandPorts& ports,
+                                      const KnownFrom& known = nullptr) {
   FileFailure failure = opened.failure;
   std::string bytes;
   std::array<char, 64 * 1024> buffer{};
+  std::size_t nextAsked = 0;
   while (failure == kFileOk) {
+    if (known && !bytes.empty() && bytes.size() >= nextAsked) {
+      if (known(bytes)) return bytes;
+      nextAsked = 2 * bytes.size();
+    }
     const InputFile::Result result = opened.file->read(buffer);
     if (result.count == 0 && result.failure == kFileOk) return bytes;
     if (bytes.size() + result.count > kLargestInput) {
@@ -219,6 +227,11 @@ void reportLoadFailure(std::string_view given, const std::string& name, const Fa
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports) {
   return readOpened(given, name, ports.files.openForReading(name), ports);
+}
+
+std::optional<std::string> readUntilKnown(std::string_view given, const std::string& name,
+                                          CommandPorts& ports, const KnownFrom& known) {
+  return readOpened(given, name, ports.files.openForReading(name), ports, known);
 }
 
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,

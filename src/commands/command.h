@@ -135,6 +135,14 @@ inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
 std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
                                          CommandPorts& ports);
 
+/// Says from the bytes of a file read so far whether they hold all that matters of it.
+using KnownFrom = std::function<bool(std::string_view bytesSoFar)>;
+
+/// As readWholeFile, but no further than `known` needs: it is asked each time the bytes read
+/// have doubled, and the reading stops once it says yes.
+std::optional<std::string> readUntilKnown(std::string_view given, const std::string& name,
+                                          CommandPorts& ports, const KnownFrom& known);
+
 /// Says on err why a load of the catalogue `name` (`given` as the user wrote it) failed, as the
 /// channel was left.
 void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,

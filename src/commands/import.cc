@@ -73,7 +73,14 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   }
   const std::optional<std::string> charset = arguments.value("--encoding");
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
-  std::optional<std::string> csv = readWholeFile(csvGiven, *csvName, ports);
+  // The reading stops where the films are known (at the film past 200), from the bytes read so
+  // far in UTF-8: a beginning that ends inside a character of another set is not enough yet.
+  const KnownFrom known = [&charset](std::string_view bytes) {
+    if (!charset) return filmsKnownFrom(bytes);
+    const Converted converted = toUtf8(bytes, *charset);
+    return !converted.failedAt && filmsKnownFrom(converted.text);
+  };
+  std::optional<std::string> csv = readUntilKnown(csvGiven, *csvName, ports, known);
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));

@@ -271,6 +271,14 @@ void add(Key key, std::vector<KeyEvent>& keys) {
   if (key) keys.push_back(*key);
 }
 
+// xterm without metaSendsEscape sends Alt with a key as the key's character with the eighth bit
+// set: U+00F8 (ø) for Alt+X in UTF-8, the byte 0xF8 in an 8-bit set. The scan code of that Alt
+// key, or 0 when the character (a code point, or the byte of an 8-bit set) is no such form.
+std::uint8_t eightBitAltScanCode(char32_t character) {
+  if (character < 0xA0 || character > 0xFF) return 0;
+  return altKeyScanCode(static_cast<char>(character - 0x80));
+}
+
 }  // namespace
 
 std::uint8_t functionKeyScanCode(int number, int modifier) {
@@ -333,20 +341,28 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& keys) {
   } else if (byte < 0x80) {
     keys.push_back(KeyEvent::character(byte));
   } else if (eightBit_) {
-    typedCharacter((*eightBit_)[byte], keys);
+    typedCharacter((*eightBit_)[byte], byte, keys);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::Utf8;
     utf8Missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     codePoint_ = byte & (0x3F >> utf8Missing_);
   } else {
     // No UTF-8 character starts so: typed in another set, it is one that is not known here.
-    typedCharacter(TypedByte::kUntypable, keys);
+    typedCharacter(TypedByte::kUntypable, 0, keys);
   }
 }
 
-// The code page 437 character typed, or what stands in its place.
-void KeyDecoder::typedCharacter(int code, std::vector<KeyEvent>& keys) {
+// The code page 437 character typed, or what stands in its place. A character that code page
+// 437 cannot type and that is the eighth-bit form of an Alt key is that key; one it can (ä, the
+// form of Alt+D) stays the character.
+void KeyDecoder::typedCharacter(int code, char32_t typed, std::vector<KeyEvent>& keys) {
   if (alt_) return;  // Alt with a character beyond ASCII has no PC code
+  if (code == TypedByte::kUntypable) {
+    if (const std::uint8_t scanCode = eightBitAltScanCode(typed)) {
+      keys.push_back(KeyEvent::extended(scanCode));
+      return;
+    }
+  }
   if (code >= 0x20) {
     keys.push_back(KeyEvent::character(static_cast<std::uint8_t>(code)));
   } else if (code != TypedByte::kNoCharacter) {
@@ -473,7 +489,7 @@ void KeyDecoder::finish(char final, std::vector<KeyEvent>& keys) {
 
 void KeyDecoder::utf8(unsigned char byte, std::vector<KeyEvent>& keys) {
   if ((byte & 0xC0) != 0x80) {
-    typedCharacter(TypedByte::kUntypable, keys);  // cut short: no character known here
+    typedCharacter(TypedByte::kUntypable, 0, keys);  // cut short: no character known here
     reset();
     ground(byte, keys);
     return;
@@ -482,7 +498,7 @@ void KeyDecoder::utf8(unsigned char byte, std::vector<KeyEvent>& keys) {
   if (--utf8Missing_ > 0) return;
   int code = cp437FromCodePoint(codePoint_);
   // The picture glyphs of the control codes would type as Ctrl keys: they cannot be typed.
-  typedCharacter(code < 0x20 ? TypedByte::kUntypable : code, keys);
+  typedCharacter(code < 0x20 ? TypedByte::kUntypable : code, codePoint_, keys);
   reset();
 }
 

@@ -24,8 +24,10 @@ struct KeySequence {
 /// console, the rxvt family and st; the terminal's own sequences, when given, win over its
 /// reading of the same bytes, and each is read whole. Characters come as UTF-8, or as the
 /// bytes of an 8-bit set when its table is given; one that code page 437 lacks is an
-/// untypable key. Pure: the reader owns the clock and calls flushPending when no
-/// byte followed a pending sequence within kEscapeTimeoutMs.
+/// untypable key, unless it is what xterm sends for Alt with a key when Alt does not send ESC
+/// (ø, U+00F8 or the byte 0xF8, for Alt+X): then it is that Alt key. Pure: the reader owns the
+/// clock and calls flushPending when no byte followed a pending sequence within
+/// kEscapeTimeoutMs.
 class KeyDecoder {
  public:
   /// How long a lone ESC (or an unfinished sequence) waits for the rest.
@@ -56,7 +58,7 @@ class KeyDecoder {
   void sequence(unsigned char byte, std::vector<KeyEvent>& keys);
   void utf8(unsigned char byte, std::vector<KeyEvent>& keys);
   void described(unsigned char byte, std::vector<KeyEvent>& keys);
-  void typedCharacter(int code, std::vector<KeyEvent>& keys);
+  void typedCharacter(int code, char32_t typed, std::vector<KeyEvent>& keys);
   bool startsDescribed(std::string_view bytes) const;
   void readBuiltIn(std::string_view afterEscape, std::vector<KeyEvent>& keys);
   void finish(char final, std::vector<KeyEvent>& keys);

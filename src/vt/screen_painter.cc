@@ -35,6 +35,10 @@ int background(int attribute) {
   return (attribute >> 4) & 0x07;
 }
 
+int ansiForeground(int foreground) {
+  return foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+}
+
 bool isBlank(const Cell& cell) {
   return cp437Glyph(cell.code) == U' ';
 }
@@ -71,13 +75,24 @@ std::string absoluteMove(int row, int column) {
 }  // namespace
 
 std::string ScreenPainter::attributeSequence(std::uint8_t attribute) {
-  int foreground = attribute & 0x0F;
-  int ansiForeground =
-      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  std::string out = "\x1b[0;";
-  if (attribute & 0x80) out += "5;";
-  out += std::to_string(ansiForeground) + ";" +
-         std::to_string(40 + kAnsiColour[background(attribute)]) + "m";
+  return colourChange(-1, attribute);
+}
+
+std::string ScreenPainter::colourChange(int from, std::uint8_t to) {
+  // Nothing known, or blink to go off: from the reset, which also takes the background away.
+  const bool reset = from < 0 || ((from & 0x80) != 0 && (to & 0x80) == 0);
+  std::string parameters = reset ? "0" : "";
+  auto add = [&parameters](int parameter) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += std::to_string(parameter);
+  };
+  if ((to & 0x80) != 0 && (reset || (from & 0x80) == 0)) add(5);
+  if (reset || (from & 0x0F) != (to & 0x0F)) add(ansiForeground(to & 0x0F));
+  if (reset || background(from) != background(to)) add(40 + kAnsiColour[background(to)]);
+  if (parameters.empty()) return "";
+  std::string out = "\x1b[";
+  out += parameters;
+  out += 'm';
   return out;
 }
 
@@ -204,8 +219,13 @@ void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
          looksLike(shown_[row - 1][first - 1], screen.cell(row, first)))
     ++first;
   if (first > Screen::kColumns) return;
-  const bool left = shiftHelps(screen, row, first, -1);
-  const bool right = shiftHelps(screen, row, first, 1);
+  // Blanks of one background moved by one show what they showed: no shift can help them.
+  const auto& cells = shown_[row - 1];
+  const bool shownBlank = std::all_of(cells.begin() + first - 1, cells.end(), [&](const Cell& c) {
+    return isBlank(c) && background(c.attribute) == background(cells.back().attribute);
+  });
+  const bool left = !shownBlank && shiftHelps(screen, row, first, -1);
+  const bool right = !shownBlank && shiftHelps(screen, row, first, 1);
   if (!left && !right) {
     rewriteRow(screen, row, first, Screen::kColumns, out);
     return;
@@ -281,23 +301,32 @@ bool ScreenPainter::shiftRow(int by, int row, int column, std::string& out) {
 // The changed cells of the row from one column to another, each sent or the blank tail erased.
 void ScreenPainter::rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn,
                                std::string& out) {
+  const int blankTail = blankTailOf(screen, row);
   for (int column = fromColumn; column <= toColumn; ++column) {
     const Cell& cell = screen.cell(row, column);
     if (looksLike(shown_[row - 1][column - 1], cell)) continue;
-    if (eraseTail(screen, row, column, out)) return;
+    if (column >= blankTail && eraseTail(screen, row, column, out)) return;
     moveTo(row, column, out);
     writeCell(cell, row, column, out);
   }
 }
 
-// Erases the row from the changed cell (row, column) to its end when the model has only
-// blanks of one background there and that takes fewer bytes than sending the changed ones.
+// The first column from which the model's row holds only blanks of one background; 81 when its
+// last cell is no blank.
+int ScreenPainter::blankTailOf(const Screen& screen, int row) {
+  const Cell& last = screen.cell(row, Screen::kColumns);
+  if (!isBlank(last)) return Screen::kColumns + 1;
+  int column = Screen::kColumns;
+  while (column > 1 && isBlank(screen.cell(row, column - 1)) &&
+         background(screen.cell(row, column - 1).attribute) == background(last.attribute))
+    --column;
+  return column;
+}
+
+// Erases the row from the changed cell (row, column), which lies in the model's blank tail of
+// the row, to its end when that takes fewer bytes than sending the changed ones.
 bool ScreenPainter::eraseTail(const Screen& screen, int row, int column, std::string& out) {
   const Cell& first = screen.cell(row, column);
-  for (int c = column; c <= Screen::kColumns; ++c) {
-    const Cell& cell = screen.cell(row, c);
-    if (!isBlank(cell) || background(cell.attribute) != background(first.attribute)) return false;
-  }
   const std::size_t erase = route(cursor_, row, column).size() + kEraseToEnd.size();
   std::size_t oneByOne = 0;
   Position at = cursor_;
@@ -362,7 +391,7 @@ void ScreenPainter::setCursorShown(bool shown, std::string& out) {
 }
 
 void ScreenPainter::setAttribute(std::uint8_t attribute, std::string& out) {
-  out += attributeSequence(attribute);
+  out += colourChange(attribute_, attribute);
   attribute_ = attribute;
 }
 
@@ -379,16 +408,27 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
   cursor_ = {row, column};
 }
 
-// The fewest bytes that take the cursor from `from` to (row, column): an absolute move, or
-// one up or down followed by the way along the row.
+// The fewest bytes that take the cursor from `from` to (row, column): an absolute move, or a
+// way to the row (up or down by a count, to the row by number, down by line feeds from the
+// row's start) followed by the way along it. Line feeds never leave the screen's last row,
+// where one would scroll.
 std::string ScreenPainter::route(Position from, int row, int column) const {
   std::string best = absoluteMove(row, column);
   if (from.row == 0) return best;
-  std::string way;
-  if (row > from.row) way = csi(row - from.row, 'B');
-  if (row < from.row) way = csi(from.row - row, 'A');
-  way += alongRow(from.column, row, column);
-  return way.size() < best.size() ? way : best;
+  auto consider = [&](std::string toRow, int reached) {
+    toRow += alongRow(reached, row, column);
+    if (toRow.size() < best.size()) best = std::move(toRow);
+  };
+  if (row == from.row) consider("", from.column);
+  if (row > from.row) {
+    consider(csi(row - from.row, 'B'), from.column);
+    std::string lineFeeds = "\r";
+    lineFeeds.append(static_cast<std::size_t>(row - from.row), '\n');
+    consider(std::move(lineFeeds), 1);
+  }
+  if (row < from.row) consider(csi(from.row - row, 'A'), from.column);
+  if (row != from.row) consider(csi(row, 'd'), from.column);
+  return best;
 }
 
 // The way from column `from` (0: not known) to `column` on the row: to the column by number,

@@ -14,13 +14,14 @@ namespace kasso {
 /// Turns the screen model into the bytes that bring a terminal up to date with it: only the
 /// cells that changed since the last frame, each as its code page 437 glyph in the terminal's
 /// character set (so no cell can ever send a control sequence), the PC colours mapped to ANSI
-/// on the model's background, blink, the cursor and new bells. Between changed cells it takes
-/// the shortest way: the unchanged cells sent again, a relative or an absolute cursor move; a
-/// row's blank tail is erased to its end, and the blank end of the screen at once, where that
-/// is shorter. A row whose cells from its first change on moved by one (a character deleted or
-/// inserted) is shifted by the terminal where that is shorter. No frame takes more bytes than
-/// clearing and drawing it whole. Autowrap is switched off only around a write to column 80, so
-/// that no write can scroll and no frame leaves it off.
+/// on the model's background, blink, the cursor and new bells. A colour change names only what
+/// changes from the colours the terminal has. Between changed cells it takes the shortest way:
+/// the unchanged cells sent again, CR LF, a relative move, a row or column by number or an
+/// absolute cursor move; a row's blank tail is erased to its end, and the blank end of the screen
+/// at once, where that is shorter. A row whose cells from its first change on moved by one (a
+/// character deleted or inserted) is shifted by the terminal where that is shorter. No frame takes
+/// more bytes than clearing and drawing it whole. Autowrap is switched off only around a write to
+/// column 80, so that no write can scroll and no frame leaves it off.
 ///
 /// Erasing, and the cells that come in with a shift, rely on the terminal filling them with
 /// the current background colour, as xterm, VTE, tmux and the Linux console do.
@@ -44,8 +45,12 @@ class ScreenPainter {
   /// place of the cells; the painter must be invalidated, as the cells shown before are gone.
   static std::string notice(std::string_view text);
 
-  /// The SGR sequence for a cell attribute, e.g. "\x1b[0;34;40m" for PC blue.
+  /// The SGR sequence for a cell attribute from colours not known, e.g. "\x1b[0;34;40m" for
+  /// PC blue.
   static std::string attributeSequence(std::uint8_t attribute);
+  /// The shortest SGR sequence from the colours `from` (-1: not known) to `to`: only what
+  /// changes ("\x1b[32m"), from a reset where blink must go off; empty when nothing does.
+  static std::string colourChange(int from, std::uint8_t to);
 
  private:
   /// Where the terminal's cursor stands. A row of 0: not known; a column of 0: on the row,
@@ -66,6 +71,7 @@ class ScreenPainter {
   bool shiftHelps(const Screen& screen, int row, int column, int by) const;
   bool shiftRow(int by, int row, int column, std::string& out);
   void rewriteRow(const Screen& screen, int row, int fromColumn, int toColumn, std::string& out);
+  static int blankTailOf(const Screen& screen, int row);
   bool eraseTail(const Screen& screen, int row, int column, std::string& out);
   void markErased(int row, int column, int lastRow);
   void writeCell(const Cell& cell, int row, int column, std::string& out);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/check.h"
+#include "support/beginnings.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -117,7 +118,8 @@ TEST(CatalogueCheck, MoreThanTwoHundredRecords) {
   EXPECT_EQ(check.films, 200);
   ASSERT_EQ(check.findings.size(), 1u);
   EXPECT_EQ(check.findings[0].line, 201u);
-  EXPECT_NE(check.findings[0].message.find("record 201 of 203"), std::string::npos);
+  EXPECT_EQ(check.findings[0].message,
+            "record 201: kasso holds at most 200 films and refuses the file");
 }
 
 TEST(CatalogueCheck, NothingPastTheRecordAfterTheTwoHundredthIsChecked) {
@@ -127,7 +129,43 @@ TEST(CatalogueCheck, NothingPastTheRecordAfterTheTwoHundredthIsChecked) {
   EXPECT_EQ(check.films, 200);
   ASSERT_EQ(check.findings.size(), 1u);
   EXPECT_EQ(check.problems, 1u);
-  EXPECT_NE(check.findings[0].message.find("record 201 of 250"), std::string::npos);
+  EXPECT_EQ(check.findings[0].message.rfind("record 201: ", 0), 0u);
+}
+
+// Whatever follows a beginning from which the check is known changes nothing it finds.
+TEST(CatalogueCheck, IsKnownFromABeginningOnlyWhereWhatFollowsChangesNothing) {
+  const std::string records = testing::catalogueRecords(200);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool known;  // from some beginning shorter than the whole
+  };
+  const Case cases[] = {
+      {"more than 200 records", testing::catalogueRecords(210), true},
+      {"the record past the 200th with a fifth field and LF alone after it",
+       records + "a,1,2,3,4\r\nb\nc,1,2,3\r\nd,1,2,3\r\n\xc3\xa4,1,2,3\r\n", true},
+      {"UTF-8 in the records after it", records + "a,1,2,3\r\n\xc3\xa4,1,2,3\r\n\r\nx\r\n", true},
+      {"an end marker before it counts the records after it",
+       "zz,1,2,3\r\n" + testing::catalogueRecords(205), false},
+      {"a Ctrl-Z before it", "a,1,2,3\r\n\x1a" + testing::catalogueRecords(205), false},
+      {"200 records", records, false},
+  };
+  for (const Case& c : cases) {
+    const CatalogueCheck whole = checkCatalogue(c.bytes, kColumns);
+    bool knownEarlier = false;
+    for (const std::string_view beginning : testing::beginningsOf(c.bytes)) {
+      const std::size_t length = beginning.size();
+      if (!checkKnownFrom(beginning)) continue;
+      knownEarlier = true;
+      const CatalogueCheck part = checkCatalogue(beginning, kColumns);
+      EXPECT_EQ(part.films, whole.films) << c.what << ", " << length;
+      EXPECT_EQ(part.findings, whole.findings) << c.what << ", " << length;
+      EXPECT_EQ(part.problems, whole.problems) << c.what << ", " << length;
+      EXPECT_EQ(part.misreading, whole.misreading) << c.what << ", " << length;
+      if (HasFailure()) return;
+    }
+    EXPECT_EQ(knownEarlier, c.known) << c.what;
+  }
 }
 
 TEST(CatalogueCheck, KeepsTheFirstFindingsByLineAndCountsThemAll) {

@@ -5,6 +5,7 @@
 
 #include "base/cp437.h"
 #include "catalogue/csv.h"
+#include "support/beginnings.h"
 
 namespace kasso {
 namespace {
@@ -285,6 +286,44 @@ TEST(CsvImport, RefusesTheTwoHundredAndFirstFilm) {
   const ImportedFilms imported = filmsFromCsv(csv);
   ASSERT_EQ(imported.problems.size(), 1u);
   EXPECT_EQ(imported.problems[0].line, 202u);
+}
+
+// Whatever follows a beginning from which the films are known changes nothing found.
+TEST(CsvImport, IsKnownFromABeginningOnlyWhereWhatFollowsChangesNothing) {
+  std::string films;
+  for (int i = 0; i < 201; ++i)
+    films += "Film " + std::to_string(i) + ",90,1:30," + std::to_string(i) + "\n";
+  const std::string tooLong(1021, 'x');
+  struct Case {
+    const char* what;
+    std::string csv;
+    bool known;  // from some beginning shorter than the whole
+  };
+  const Case cases[] = {
+      {"the film past 200 and more", films + "a,1\nb,2\n", true},
+      {"with a header, a byte order mark and bytes no UTF-8 after it",
+       std::string(kByteOrderMark) + "Titel,Minuten\n" + films + "c,3\nd\xff,4\ne,5\n", true},
+      {"bytes no UTF-8 before it", "a\xff,1\n" + films + "b,2\nc,3\n", true},
+      {"a field past its limit, then more", "a;1\nb;" + tooLong + ";1\nzz;1\n\"open\nc;2\n", true},
+      {"a first line past the limit that ends later", tooLong + ";1,2\nzz;1\nb;2\n", true},
+      {"an unclosed quote", "a,\"1\nb,2\nc,3\n", false},
+      {"200 films", films.substr(0, films.rfind("Film 200")), false},
+  };
+  for (const Case& c : cases) {
+    const ImportedFilms whole = filmsFromCsv(c.csv);
+    bool knownEarlier = false;
+    for (const std::string_view beginning : testing::beginningsOf(c.csv)) {
+      const std::size_t length = beginning.size();
+      if (!filmsKnownFrom(beginning)) continue;
+      knownEarlier = true;
+      const ImportedFilms part = filmsFromCsv(beginning);
+      EXPECT_EQ(part.films, whole.films) << c.what << ", " << length;
+      EXPECT_EQ(part.problems, whole.problems) << c.what << ", " << length;
+      EXPECT_EQ(part.timesTakenBack, whole.timesTakenBack) << c.what << ", " << length;
+      if (HasFailure()) return;
+    }
+    EXPECT_EQ(knownEarlier, c.known) << c.what;
+  }
 }
 
 TEST(CsvImport, StopsReadingInAFieldThatCannotBeKept) {

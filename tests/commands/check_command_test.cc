@@ -5,6 +5,7 @@
 
 #include "commands/check.h"
 #include "support/command_ports.h"
+#include "support/fakes.h"
 
 namespace kasso {
 namespace {
@@ -31,6 +32,17 @@ TEST(CheckCommand, GivesEachProblemAsFileLineMessage) {
   EXPECT_EQ(err.rfind("films.dat:1: the line ends with LF alone", 0), 0u) << err;
   EXPECT_NE(err.find("\nfilms.dat:2: the last record has 3 of its 4 fields"), std::string::npos)
       << err;
+}
+
+// The refusal is known at the record past the 200th: what follows it is never read.
+TEST(CheckCommand, ReadsAsFarAsTheRecordPastTheTwoHundredthAndNoFurther) {
+  testing::FakeCommandPorts fake;
+  const std::string records = testing::catalogueRecords(250);
+  EXPECT_EQ(check(fake, records + std::string(4 * 1024 * 1024, ',')), 1);
+  EXPECT_EQ(fake.err.str(),
+            "films.dat:201: record 201: kasso holds at most 200 films and refuses the file\n");
+  EXPECT_EQ(fake.out.str(), "films.dat: 200 films, 1 problem\n");
+  EXPECT_LE(fake.files.bytesRead, 4 * records.size());
 }
 
 TEST(CheckCommand, SaysWhenNotEveryProblemIsShown) {

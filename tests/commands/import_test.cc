@@ -94,6 +94,32 @@ TEST(Import, ReadsNoFileLargerThanACatalogueCanBe) {
   }
 }
 
+// The refusal is known at the film past 200: what follows it is never read, in UTF-8 and in
+// another character set, also one whose characters the reads cut in two.
+TEST(Import, ReadsAsFarAsTheFilmPastTwoHundredAndNoFurther) {
+  std::string films;
+  for (int i = 0; i < 250; ++i) films += "Film " + std::to_string(i) + ",90\n";
+  const std::string utf8 = films + std::string(1024 * 1024, '\n');
+  std::string utf16;
+  for (char byte : utf8) utf16 += {byte, '\0'};
+  struct Case {
+    const char* encoding;  // "" for none
+    const std::string& csv;
+  };
+  for (const Case& c : {Case{"", utf8}, Case{"ISO-8859-1", utf8}, Case{"UTF-16LE", utf16}}) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["films.csv"] = c.csv;
+    fake.files.readChunk = 4095;  // an odd number of bytes in each read
+    CommandArguments arguments;
+    arguments.operands = {"films.csv"};
+    if (*c.encoding != '\0') arguments.values["--encoding"] = c.encoding;
+    EXPECT_EQ(runImport(arguments, fake.ports), 1) << c.encoding;
+    EXPECT_EQ(fake.err.str(), "films.csv:201: film 201: a catalogue holds at most 200 films\n")
+        << c.encoding;
+    EXPECT_LE(fake.files.bytesRead, 8 * films.size()) << c.encoding << ": of " << c.csv.size();
+  }
+}
+
 ExitStatus allocationFails(const CommandArguments&, CommandPorts& ports) {
   ports.out << "half";
   throw std::bad_alloc();

@@ -81,8 +81,8 @@ TEST(TerminalCharset, SetsThatAreNotAsciiOrUnknownAreRefused) {
   EXPECT_FALSE(eightBitCharset("NO-SUCH-SET", kXterm));
 }
 
-// ü ß typed in Latin-1 are the code page 437 characters, ø and € are untypable, a C1 control
-// and Alt with a character beyond ASCII are no key.
+// ü ß typed in Latin-1 are the code page 437 characters, ø (the byte 0xF8) is xterm's Alt+X,
+// § is untypable, a C1 control and Alt with a character beyond ASCII are no key.
 TEST(TerminalCharset, TypedBytesAreReadInTheSet) {
   struct Case {
     const char* codeset;
@@ -97,7 +97,7 @@ TEST(TerminalCharset, TypedBytesAreReadInTheSet) {
       {"ISO-8859-1",
        "\xf8\x85\xa7\x1b\xfc"
        "a",
-       "<Untypable> <Untypable> a"},
+       "<A-x> <Untypable> a"},
       {"ISO-8859-15", "\xa4\xe4", "<Untypable> <x84>"},  // € ä
       {"CP1252", "\x80\xe4", "<Untypable> <x84>"},
   };

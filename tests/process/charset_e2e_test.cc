@@ -127,8 +127,9 @@ TEST(CharsetEndToEnd, ATitleTypedInLatin1IsSavedAsTypedAndACharacterCodePage437L
   ASSERT_TRUE(run.waitFor("Geben Sie die Nummer")) << run.terminal.screen();
   run.kasso->send("1\r");
   ASSERT_TRUE(run.waitFor("Sie übereschreiben")) << run.terminal.screen();
-  // "Grüße aus Köln" in Latin-1, with an ø between that code page 437 lacks.
-  run.kasso->send("Gr\xfc\xdf\xf8");
+  // "Grüße aus Köln" in Latin-1, with an ¤ between that code page 437 lacks (ø would be
+  // xterm's Alt+X).
+  run.kasso->send("Gr\xfc\xdf\xa4");
   ASSERT_TRUE(run.waitForBells(1)) << run.terminal.screen();
   run.kasso->send("e aus K\xf6ln\r99\r1:39\r");
   ASSERT_TRUE(testing::waitForMenu(run)) << run.terminal.screen();

@@ -81,7 +81,7 @@ TEST(KeyDiagnostic, ShowsTheKeysUntilEscTwice) {
   kasso.sendKeys("Escape");
   EXPECT_EQ(kasso.waitForExit(), 0) << kasso.capture();
   const std::string report = testing::fileBytes(kasso.directory() + "/keys.txt");
-  EXPECT_NE(report.find("in xterm set metaSendsEscape"), std::string::npos) << report;
+  EXPECT_NE(report.find("kasso reads U+00F8 as Alt+X"), std::string::npos) << report;
   EXPECT_NE(report.find("\n<Home>          0 71"), std::string::npos) << report;
   EXPECT_NE(report.find("\n(no key)                    1b 5b 31 3b 33 44\n"), std::string::npos)
       << report;

@@ -78,7 +78,7 @@ std::string keyNames(const std::string& report) {
   return names;
 }
 
-class RealTerminal : public ::testing::TestWithParam<TerminalSetup> {
+class OnVirtualDisplay : public ::testing::Test {
  protected:
   // Types the keys (xdotool's names) into the window under the pointer, which is moved onto
   // the terminal first: without a window manager the keyboard follows the pointer.
@@ -98,6 +98,9 @@ class RealTerminal : public ::testing::TestWithParam<TerminalSetup> {
   VirtualDisplay display;
   testing::ScratchDirectory directory{"kasso-terminal"};
 };
+
+class RealTerminal : public OnVirtualDisplay,
+                     public ::testing::WithParamInterface<TerminalSetup> {};
 
 TEST_P(RealTerminal, ReadsEveryKeyAsThePcKey) {
   const TerminalSetup& setup = GetParam();
@@ -136,6 +139,35 @@ TEST_P(RealTerminal, ReadsEveryKeyAsThePcKey) {
   type({"alt+x"});
   EXPECT_EQ(status("altx.status"), "0\n");
   EXPECT_EQ(fileBytes(catalogue), "XbcY,,,1\r\n");  // quit without saving
+}
+
+// Inside tmux, kasso's request that xterm send ESC for Alt does not reach xterm: a stock xterm
+// sends Alt+X as ø, which tmux passes on, and that ends the menu all the same.
+TEST_F(OnVirtualDisplay, AStockXtermsAltXThroughTmuxEndsTheMenu) {
+  for (const char* program : {"xdotool", "xterm", "tmux"})
+    if (!testing::inPath(program)) GTEST_SKIP() << program << " is not installed";
+  if (!display.problem().empty()) GTEST_SKIP() << display.problem();
+  const std::string catalogue = directory.path + "/kasso.dat";
+  std::ofstream(catalogue, std::ios::binary) << "Film,90,1:30,1\r\n";
+  const std::string script = directory.path + "/run.sh";
+  std::ofstream(script) << "cd " << testing::shellQuote(directory.path)
+                        << " || exit\ntty > tty.txt\n"
+                        << testing::shellQuote(KASSO_BINARY) << "; echo $? > altx.status\n";
+  // A server of its own, without the status line that would leave the pane 24 rows.
+  const std::string socket = directory.path + "/tmux.socket";
+  SpawnedProgram terminal(
+      {"xterm", "-geometry", "80x25", "-e", "tmux", "-S", socket, "-f", "/dev/null", "new-session",
+       ";", "set", "-g", "status", "off", ";", "respawn-pane", "-k", "sh " + script},
+      {display.setting(), "LANG=C.UTF-8"});
+  const std::string ttyFile = directory.path + "/tty.txt";
+  if (!waitUntil([&] { return fileBytes(ttyFile).ends_with("\n"); }))
+    GTEST_SKIP() << "xterm with tmux did not start on the virtual display";
+  std::string tty = fileBytes(ttyFile);
+  tty.pop_back();
+  ASSERT_TRUE(rawModeOn(tty)) << "kasso did not start";
+  type({"alt+x"});
+  EXPECT_EQ(status("altx.status"), "0\n");
+  EXPECT_EQ(fileBytes(catalogue), "Film,90,1:30,1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,7 +46,8 @@ TEST_P(Exit, LeavesTheFarewellScreenWithTheShellPromptBelowIt) {
   EXPECT_TRUE(ttyModesRestored(kasso));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x"));
+// ø: Alt+X from a stock xterm whose Alt does not send ESC, as tmux passes it on.
+INSTANTIATE_TEST_SUITE_P(Keys, Exit, ::testing::Values("q", "M-x", "ø"));
 
 TEST(TerminalEndToEnd, MenuIsDrawnInItsColoursOnBlack) {
   TmuxSession kasso(onTheDemoCatalogue());

@@ -60,6 +60,10 @@ std::vector<TmuxKey> reportedKeys() {
       {"M-=", "<A-=>"},
       {"ä", "<x84>"},
       {"ß", "<xe1>"},
+      // A stock xterm's Alt+X, Alt+Shift+X and Alt+C, passed on by tmux as characters.
+      {"ø", "<A-x>"},
+      {"Ø", "<A-x>"},
+      {"ã", "<A-c>"},
   };
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     keys.push_back({std::string("M-") + letter, std::string("<A-") + letter + ">"});

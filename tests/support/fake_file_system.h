@@ -38,6 +38,7 @@ class FakeFileSystem : public FileSystem {
   std::size_t readChunk = 4096;
 
   std::vector<std::size_t> readSizes;   ///< bytes asked for by each read, over all loads
+  std::size_t bytesRead = 0;            ///< bytes the reads gave, over all loads
   std::vector<std::size_t> writeSizes;  ///< bytes given to each write, over all saves
   std::vector<std::string> saved;       ///< names committed, in order
   int openFiles = 0;                    ///< files open for reading or writing now
@@ -116,6 +117,7 @@ class FakeFileSystem : public FileSystem {
       }
       std::copy_n(bytes_.data() + position_, count, buffer.data());
       position_ += count;
+      fs.bytesRead += count;
       return {count, kFileOk};
     }
 

@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "support/demo_like_catalogue.h"
 #include "support/fakes.h"
+#include "support/frame_limit.h"
 #include "support/terminal_stream.h"
 #include "vt/screen_painter.h"
 
@@ -85,6 +86,19 @@ struct PaintedRun {
     }
     terminal.finish();
     return terminal.violations().empty() ? "" : terminal.firstViolations();
+  }
+
+  /// Each frame's limit counted cell by cell (frame 0 on a terminal not known), from the
+  /// terminal as the frames before it left it to the screen the frame painted.
+  std::vector<std::size_t> frameLimits() const {
+    std::vector<std::size_t> limits;
+    TerminalStream terminal;
+    for (std::size_t k = 0; k < keys.frames().size(); ++k) {
+      limits.push_back(k == 0 ? cellByCellFirstFrame(keys.screens()[k]).size()
+                              : cellByCellFrame(terminal, keys.screens()[k]).size());
+      terminal.feed(keys.frames()[k]);
+    }
+    return limits;
   }
 
   /// The sizes of the frames after keys first to last (counted from 1).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <thread>
 
 #include "support/exec_arguments.h"
@@ -28,8 +29,10 @@ PtyProgram::PtyProgram(const Options& options) {
   // Everything the child needs is made before the fork: after it, only exec-safe calls.
   std::vector<std::string> environment = environmentWith(options.environment);
   std::vector<char*> envp = pointersTo(environment);
-  std::string program = options.program;
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> words = {options.program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv = pointersTo(words);
+  const std::string& program = words.front();
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -103,6 +106,14 @@ std::optional<int> PtyProgram::waitForExit(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (Clock::now() < end);
   return std::nullopt;
+}
+
+long PtyProgram::peakKilobytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return 0;
 }
 
 }  // namespace kasso::testing

@@ -28,7 +28,8 @@ class PtyProgram {
 
   struct Options {
     std::string directory;                 ///< working directory of the program
-    std::string program;                   ///< path of the program, started without arguments
+    std::string program;                   ///< path of the program
+    std::vector<std::string> arguments;    ///< the words after its name
     std::vector<std::string> environment;  ///< "NAME=value" settings added to the environment
     int rows = 25;
     int columns = 80;
@@ -57,6 +58,10 @@ class PtyProgram {
   /// The exit status (128 + signal when a signal ended it), or nothing when it did not end in
   /// time. Read its output to the end first: a program blocked on a full terminal never ends.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = kWait);
+  /// The most memory the running program has had resident since its start, in kilobytes (its
+  /// VmHWM, which unlike the rusage of its end leaves out what it had before its exec); 0 when
+  /// not known.
+  long peakKilobytes() const;
 
  private:
   int master_ = -1;

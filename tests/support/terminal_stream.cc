@@ -57,31 +57,37 @@ std::string TerminalStream::screen() const {
   return out;
 }
 
-std::string TerminalStream::differencesFrom(const Screen& screen) const {
+bool TerminalStream::showsCell(int row, int column, const kasso::Cell& model) const {
   static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+  const Cell& shown = cell(row, column);
+  std::string glyph;
+  appendUtf8(glyph, cp437Glyph(model.code));
+  const int foreground = model.attribute & 0x0F;
+  return shown.glyph == glyph && shown.background == 40 + kAnsi[(model.attribute >> 4) & 7] &&
+         (glyph == " " || (shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7] &&
+                           shown.blink == ((model.attribute & 0x80) != 0)));
+}
+
+std::string TerminalStream::differencesFrom(const Screen& screen) const {
   std::string out;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const kasso::Cell& model = screen.cell(row, column);
+      if (showsCell(row, column, model) || out.size() >= 1000) continue;
       const Cell& shown = cell(row, column);
       std::string glyph;
       appendUtf8(glyph, cp437Glyph(model.code));
-      const int foreground = model.attribute & 0x0F;
-      const bool same = shown.glyph == glyph &&
-                        shown.background == 40 + kAnsi[(model.attribute >> 4) & 7] &&
-                        (glyph == " " ||
-                         (shown.foreground == (foreground < 8 ? 30 : 90) + kAnsi[foreground & 7] &&
-                          shown.blink == ((model.attribute & 0x80) != 0)));
-      if (!same && out.size() < 1000)
-        out += "cell " + std::to_string(row) + "," + std::to_string(column) + ": \"" + shown.glyph +
-               "\" in " + std::to_string(shown.foreground) + "/" +
-               std::to_string(shown.background) + " for \"" + glyph + "\"\n";
+      out += "cell " + std::to_string(row) + "," + std::to_string(column) + ": \"" + shown.glyph +
+             "\" in " + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) +
+             " for \"" + glyph + "\"\n";
     }
   }
   if (cursorShown_ != screen.cursorVisible()) out += "the cursor is shown or hidden wrongly\n";
   const int column = std::min(screen.cursorColumn(), kColumns);
-  if (screen.cursorVisible() && (row_ != screen.cursorRow() || column_ != column))
+  if (screen.cursorVisible() && (row_ != screen.cursorRow() || column_ != column || !columnKnown_))
     out += "the cursor stands at " + std::to_string(row_) + "," + std::to_string(column_) + "\n";
+  if (screen.cursorVisible() && shape_ != screen.cursorShape())
+    out += "the cursor has another shape\n";
   if (!autowrap_) out += "autowrap is left off\n";
   return out;
 }
@@ -107,16 +113,23 @@ std::size_t TerminalStream::token(std::size_t at) {
   }
   if (byte == '\r') {
     column_ = 1;
+    columnKnown_ = true;
     afterCarriageReturn_ = true;
     return 1;
   }
   if (byte == '\b') {
+    if (!columnKnown_) violation(at, 1, "BS from a column that depends on the terminal's width");
     column_ = std::max(column_ - 1, 1);
     return 1;
   }
   if (byte == '\n') {
-    if (!afterCarriageReturn || !autowrap_) violation(at, 1, "LF not as the line end below");
+    // After CR the column is 1 whatever the terminal's new-line mode makes of LF.
+    if (!afterCarriageReturn) violation(at, 1, "LF not after CR");
+    // On the last row LF scrolls: only the line end below the screen, once it is handed back.
+    if (row_ == kRows && (!autowrap_ || !cursorShown_))
+      violation(at, 1, "LF on the last row while the screen is painted");
     row_ = std::min(row_ + 1, kRows);
+    afterCarriageReturn_ = true;
     return 1;
   }
   if (byte < 0x20 || byte == 0x7f) {
@@ -158,8 +171,7 @@ std::size_t TerminalStream::escape(std::size_t at) {
 bool TerminalStream::apply(const std::string& sequence) {
   // Counts and positions as the painter writes them: no leading zero, a 1 left out.
   static const std::regex kPosition("\x1b\\[(?:([1-9][0-9]*)(?:;([1-9][0-9]*))?)?H");
-  static const std::regex kMove("\x1b\\[([2-9]|[1-9][0-9]+)?([ABCDG])");
-  static const std::regex kColours("\x1b\\[0(;5)?;(3[0-7]|9[0-7]);(4[0-7])m");
+  static const std::regex kMove("\x1b\\[([2-9]|[1-9][0-9]+)?([ABCDGd])");
   std::smatch match;
   if (std::regex_match(sequence, match, kPosition)) {
     const int row = match[1].matched ? std::stoi(match[1]) : 1;
@@ -168,16 +180,12 @@ bool TerminalStream::apply(const std::string& sequence) {
       return false;
     row_ = row;
     column_ = column;
+    columnKnown_ = true;
     return true;
   }
   if (std::regex_match(sequence, match, kMove))
     return move(match[2].str()[0], match[1].matched ? std::stoi(match[1]) : 1);
-  if (std::regex_match(sequence, match, kColours)) {
-    style_.blink = match[1].matched;
-    style_.foreground = std::stoi(match[2]);
-    style_.background = std::stoi(match[3]);
-    return true;
-  }
+  if (sequence.ends_with('m')) return colours(sequence);
   if (sequence == "\x1b[2J") {
     for (int row = 1; row <= kRows; ++row) erase(row, 1);
   } else if (sequence == "\x1b[K") {
@@ -189,8 +197,6 @@ bool TerminalStream::apply(const std::string& sequence) {
     deleteCell();
   } else if (sequence == "\x1b[@") {
     insertCell();
-  } else if (sequence == "\x1b[0m") {
-    style_ = Cell{};
   } else if (sequence == "\x1b[?7l") {
     autowrap_ = false;
   } else if (sequence == "\x1b[?7h") {
@@ -199,17 +205,52 @@ bool TerminalStream::apply(const std::string& sequence) {
     cursorShown_ = false;
   } else if (sequence == "\x1b[?25h") {
     cursorShown_ = true;
+  } else if (sequence == "\x1b[0 q") {
+    shape_.reset();  // the terminal's own
+  } else if (sequence == "\x1b[1 q") {
+    shape_ = CursorShape::LowerHalf;  // a blinking block
+  } else if (sequence == "\x1b[3 q") {
+    shape_ = CursorShape::Underline;  // a blinking underline
   } else {
-    // Cursor shapes; cursor-key mode; xterm's Alt sends ESC (saved, set, restored).
-    static constexpr std::array<std::string_view, 11> kModes = {
-        "\x1b[0 q",    "\x1b[1 q",    "\x1b[3 q",    "\x1b[?1h",    "\x1b[?1l",   "\x1b[?1036s",
-        "\x1b[?1039s", "\x1b[?1036h", "\x1b[?1039h", "\x1b[?1036r", "\x1b[?1039r"};
+    // Cursor-key mode; xterm's Alt sends ESC (saved, set, restored).
+    static constexpr std::array<std::string_view, 8> kModes = {
+        "\x1b[?1h",    "\x1b[?1l",    "\x1b[?1036s", "\x1b[?1039s",
+        "\x1b[?1036h", "\x1b[?1039h", "\x1b[?1036r", "\x1b[?1039r"};
     return std::find(kModes.begin(), kModes.end(), sequence) != kModes.end();
   }
   return true;
 }
 
-// A relative move, or a column by number (G); none of them leaves the screen or scrolls.
+// SGR as the painter writes it: a reset first, if at all, then blink, the foreground and the
+// background, each at most once and in this order; a reset leaves the terminal's default
+// colours (39, 49) to what it does not name.
+bool TerminalStream::colours(const std::string& sequence) {
+  static const std::regex kParameter("0|5|3[0-7]|9[0-7]|4[0-7]");
+  const std::string parameters = sequence.substr(2, sequence.size() - 3);
+  if (parameters.empty()) return false;
+  Cell style = style_;
+  int last = -1;  // the place in the order of the parameter before
+  for (std::size_t from = 0; from <= parameters.size();) {
+    std::size_t end = parameters.find(';', from);
+    if (end == std::string::npos) end = parameters.size();
+    const std::string parameter = parameters.substr(from, end - from);
+    if (!std::regex_match(parameter, kParameter)) return false;
+    const int number = std::stoi(parameter);
+    const int place = number == 0 ? 0 : number == 5 ? 1 : number < 40 || number >= 90 ? 2 : 3;
+    if (place <= last) return false;
+    last = place;
+    if (number == 0) style = Cell{};
+    if (number == 5) style.blink = true;
+    if (place == 2) style.foreground = number;
+    if (place == 3) style.background = number;
+    from = end + 1;
+  }
+  style_ = style;
+  return true;
+}
+
+// A relative move, a column (G) or a row (d) by number; none of them leaves the screen or
+// scrolls, and none moves along the row from a column not known.
 bool TerminalStream::move(char final, int count) {
   switch (final) {
     case 'A':
@@ -218,15 +259,20 @@ bool TerminalStream::move(char final, int count) {
     case 'B':
       row_ = std::min(row_ + count, kRows);
       break;
-    case 'C':
-      column_ = std::min(column_ + count, kColumns);
+    case 'd':
+      if (count > kRows) return false;
+      row_ = count;
       break;
+    case 'C':
     case 'D':
-      column_ = std::max(column_ - count, 1);
+      // After a glyph in column 80 the cursor stands there or, on a wider terminal, past it.
+      if (!columnKnown_) return false;
+      column_ = final == 'C' ? std::min(column_ + count, kColumns) : std::max(column_ - count, 1);
       break;
     default:
       if (count > kColumns) return false;
       column_ = count;
+      columnKnown_ = true;
   }
   return true;
 }
@@ -290,10 +336,7 @@ std::size_t TerminalStream::glyph(std::size_t at) {
   } else if (column_ == kColumns && autowrap_) {
     violation(at, length, "glyph in column 80 while autowrap is on");
   }
-  Cell& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
-  cell = style_;
-  cell.glyph = pending_.substr(at, length);
-  column_ = std::min(column_ + 1, kColumns);  // autowrap is off in column 80
+  put(at, length, pending_.substr(at, length));
   return length;
 }
 
@@ -316,12 +359,22 @@ std::size_t TerminalStream::latin1Glyph(std::size_t at) {
     violation(at, 1, "glyph outside the line-drawing set while it is on");
   }
   if (column_ == kColumns && autowrap_) violation(at, 1, "glyph in column 80 while autowrap is on");
+  std::string glyph;
+  appendUtf8(glyph, point);
+  put(at, 1, std::move(glyph));
+  return 1;
+}
+
+// The glyph in the cursor's cell in the current colours; the cursor moves on.
+void TerminalStream::put(std::size_t at, std::size_t length, std::string glyph) {
+  if (!columnKnown_)
+    violation(at, length, "glyph in a column that depends on the terminal's width");
   Cell& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
   cell = style_;
-  cell.glyph.clear();
-  appendUtf8(cell.glyph, point);
+  cell.glyph = std::move(glyph);
+  // Autowrap is off in column 80: the cursor stays there, or on a wider terminal goes past it.
+  if (column_ == kColumns) columnKnown_ = false;
   column_ = std::min(column_ + 1, kColumns);
-  return 1;
 }
 
 void TerminalStream::violation(std::size_t at, std::size_t length, const std::string& what) {

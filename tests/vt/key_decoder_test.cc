@@ -131,15 +131,24 @@ INSTANTIATE_TEST_SUITE_P(St, DecodeTest,
                                            Case{"\x1b[L", ""}, Case{"\x1b[3J", ""}));
 
 // xterm's keypad in application mode (keypad transmit mode with Num Lock on) types its
-// characters; without metaSendsEscape Alt+X is the UTF-8 of a character code page 437 lacks.
-INSTANTIATE_TEST_SUITE_P(Xterm, DecodeTest,
-                         ::testing::Values(Case{"\x1bOq", "1"}, Case{"\x1bOp", "0"},
-                                           Case{"\x1bOy", "9"}, Case{"\x1bOn", "."},
-                                           Case{"\x1bOk", "+"}, Case{"\x1bOm", "-"},
-                                           Case{"\x1bOj", "*"}, Case{"\x1bOo", "/"},
-                                           Case{"\x1bOM", "<Enter>"},
-                                           Case{"\xc3\xb8", "<Untypable>"}, Case{"\x1b[1;3D", ""},
-                                           Case{"\x1b[3;2~", "<Del>"}));
+// characters. Without metaSendsEscape, xterm sends Alt with a key as the key's character with
+// the eighth bit set, in UTF-8: the characters of that form that code page 437 cannot type are
+// read as their Alt keys (ø Alt+X, Ø Alt+Shift+X, ã Alt+C, ð Alt+P, õ Alt+U, ³ Alt+3, ¶ Alt+6,
+// the soft hyphen Alt+-); those it can stay characters (ä, the form of Alt+D, and é, ±, ½).
+// Other characters it lacks (§, €) stay untypable, and after ESC nothing is read.
+INSTANTIATE_TEST_SUITE_P(
+    Xterm, DecodeTest,
+    ::testing::Values(Case{"\x1bOq", "1"}, Case{"\x1bOp", "0"}, Case{"\x1bOy", "9"},
+                      Case{"\x1bOn", "."}, Case{"\x1bOk", "+"}, Case{"\x1bOm", "-"},
+                      Case{"\x1bOj", "*"}, Case{"\x1bOo", "/"}, Case{"\x1bOM", "<Enter>"},
+                      Case{"\x1b[1;3D", ""}, Case{"\x1b[3;2~", "<Del>"}, Case{"\xc3\xb8", "<A-x>"},
+                      Case{"\xc3\x98", "<A-x>"}, Case{"\xc3\xa3", "<A-c>"},
+                      Case{"\xc3\xb0", "<A-p>"}, Case{"\xc3\xb5", "<A-u>"},
+                      Case{"\xc2\xb3", "<A-3>"}, Case{"\xc2\xb6", "<A-6>"},
+                      Case{"\xc2\xad", "<A-->"}, Case{"\xc3\xa4", "<x84>"},
+                      Case{"\xc3\xa9", "<x82>"}, Case{"\xc2\xb1", "<xf1>"},
+                      Case{"\xc2\xbd", "<xab>"}, Case{"\xc2\xa7", "<Untypable>"},
+                      Case{"\xe2\x82\xac", "<Untypable>"}, Case{"\x1b\xc3\xb8", ""}));
 
 struct DescribedCase {
   std::vector<KeySequence> described;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "support/frame_limit.h"
 #include "support/painted_run.h"
 #include "support/terminal_stream.h"
 
@@ -84,6 +85,65 @@ TEST(TestTerminal, EditsTheRowAndMarksCellsThatATerminalsWidthDecides) {
   EXPECT_NE(terminal.differencesFrom(Screen{}).find("cell 1,80:"), std::string::npos);
 }
 
+// The forms of moves and colours the test terminal takes, and those it refuses because a
+// terminal could take them otherwise than the painter means them.
+TEST(TestTerminal, TakesMovesAndColoursOnlyInFormsEveryTerminalTakesAlike) {
+  const std::string cleared = "\x1b[0;37;40m\x1b[H\x1b[2J";
+  const std::string lastColumn = "\x1b[3;79Hx\x1b[?7ly\x1b[?7h";  // the cursor at 80 or past it
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string violation;  // a part of the first one; "" for none
+    int row, column;        // where the cursor stands after them
+  };
+  const Case cases[] = {
+      {"CR LF, and LF after LF", "\x1b[5;9H\r\n\n", "", 7, 1},
+      {"a row by number keeps the column", "\x1b[5;9H\x1b[12d", "", 12, 9},
+      {"after column 80: CR LF", lastColumn + "\r\n", "", 4, 1},
+      {"after column 80: down, then a column by number", lastColumn + "\x1b[B\x1b[7G", "", 4, 7},
+      {"only the colours that change", "\x1b[32m\x1b[5m\x1b[44m\x1b[0;93;40m", "", 1, 1},
+      {"LF alone", "ab\n", "LF not after CR", 2, 3},
+      {"LF on the last row while painting", "\x1b[?25l\x1b[25H\r\n", "LF on the last row", 25, 1},
+      {"after column 80: BS", lastColumn + "\b", "BS from a column", 3, 79},
+      {"after column 80: a glyph", "\x1b[3;79Hx\x1b[?7lyz\x1b[?7h", "glyph in a column", 3, 80},
+      {"after column 80: forward by a count", lastColumn + "\x1b[2C", "not on the list", 3, 80},
+      {"a row past the screen", "\x1b[26d", "not on the list", 1, 1},
+      {"colours out of order", "\x1b[32;5m", "not on the list", 1, 1},
+      {"a colour named twice", "\x1b[32;33m", "not on the list", 1, 1},
+      {"a reset after a colour", "\x1b[32;0m", "not on the list", 1, 1},
+  };
+  for (const Case& c : cases) {
+    TerminalStream terminal;
+    terminal.feed(cleared + c.bytes);
+    terminal.finish();
+    if (c.violation.empty()) {
+      EXPECT_TRUE(terminal.violations().empty()) << c.what << ": " << terminal.firstViolations();
+    } else {
+      ASSERT_FALSE(terminal.violations().empty()) << c.what;
+      EXPECT_NE(terminal.violations().front().find(c.violation), std::string::npos)
+          << c.what << ": " << terminal.violations().front();
+    }
+    EXPECT_EQ(terminal.cursorRow(), c.row) << c.what;
+    EXPECT_EQ(terminal.cursorColumn(), c.column) << c.what;
+  }
+}
+
+// Only the clear erases in the limit: a painter that erases a row's tail comes in under it.
+TEST(TestTerminal, TheCellByCellLimitErasesNothingButTheClear) {
+  Screen screen;
+  ScreenPainter painter;
+  TerminalStream terminal;
+  screen.printText("Ein langer Titel, der vergeht");
+  EXPECT_EQ(testing::cellByCellFirstFrame(screen),
+            "\x1b[0;37;40m\x1b[H\x1b[2JEin langer Titel, der vergeht\x1b[?25l");
+  terminal.feed(painter.paint(screen));
+  screen.locate(1, 4);
+  screen.printText(std::string(26, ' '));
+  // Shorter than the 26 blanks sent one by one: clearing, and "Ein" again.
+  EXPECT_EQ(testing::cellByCellFrame(terminal, screen), "\x1b[H\x1b[2JEin");
+  EXPECT_EQ(painter.paint(screen), "\x1b[5G\x1b[K");
+}
+
 TEST(PainterColours, PcColoursBecomeAnsiOnBlack) {
   const char* expected[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
                               "90", "94", "92", "96", "91", "95", "93", "97"};
@@ -92,6 +152,43 @@ TEST(PainterColours, PcColoursBecomeAnsiOnBlack) {
               std::string("\x1b[0;") + expected[colour] + ";40m");
   }
   EXPECT_EQ(ScreenPainter::attributeSequence(0x80 | 14), "\x1b[0;5;93;40m");
+}
+
+// Each change is also fed to the test terminal after the colours it starts from.
+TEST(PainterColours, AChangeNamesOnlyWhatChangesAndResetsOnlyForBlinkToGoOff) {
+  struct Case {
+    const char* what;
+    int from;
+    std::uint8_t to;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"nothing known", -1, 0x07, "\x1b[0;37;40m"},
+      {"the foreground", 0x07, 0x02, "\x1b[32m"},
+      {"to a bright foreground", 0x02, 0x0E, "\x1b[93m"},
+      {"the background", 0x07, 0x17, "\x1b[44m"},
+      {"both", 0x07, 0x1E, "\x1b[93;44m"},
+      {"blink on", 0x07, 0x87, "\x1b[5m"},
+      {"blink stays, the foreground changes", 0x87, 0x82, "\x1b[32m"},
+      {"blink off: from the reset", 0x87, 0x07, "\x1b[0;37;40m"},
+      {"nothing changes", 0x0C, 0x0C, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenPainter::colourChange(c.from, c.to), c.bytes) << c.what;
+    TerminalStream terminal;
+    if (c.from >= 0)
+      terminal.feed(ScreenPainter::attributeSequence(static_cast<std::uint8_t>(c.from)));
+    terminal.feed(ScreenPainter::attributeSequence(c.to));
+    const TerminalStream::Cell wanted = terminal.colours();
+    TerminalStream changed;
+    if (c.from >= 0)
+      changed.feed(ScreenPainter::attributeSequence(static_cast<std::uint8_t>(c.from)));
+    changed.feed(c.bytes);
+    EXPECT_TRUE(changed.violations().empty()) << c.what << ": " << changed.firstViolations();
+    EXPECT_EQ(changed.colours().foreground, wanted.foreground) << c.what;
+    EXPECT_EQ(changed.colours().background, wanted.background) << c.what;
+    EXPECT_EQ(changed.colours().blink, wanted.blink) << c.what;
+  }
 }
 
 class PainterTest : public ::testing::Test {
@@ -133,7 +230,10 @@ TEST_F(PainterTest, ChangedCellsAreReachedTheShortestWay) {
       {"down a row, same column", 2, 2, "u", "\x1b[Bu"},
       {"far along the row: to the column by number", 2, 60, "y", "\x1b[60Gy"},
       {"far away", 20, 30, "z", "\x1b[20;30Hz"},
+      {"far up, same column: to the row by number", 3, 31, "v", "\x1b[3dv"},
       {"up to the top left", 1, 1, "h", "\x1b[Hh"},
+      {"the next row's start: CR LF", 2, 1, "a", "\r\na"},
+      {"two rows down to the start: CR and two LF", 4, 1, "b", "\r\n\nb"},
   };
   for (const Case& c : cases) {
     screen.locate(c.row, c.column);
@@ -167,7 +267,7 @@ TEST_F(PainterTest, TheBlankEndOfTheScreenIsErasedAtOnce) {
   screen.locate(3, 1);
   screen.printText("Nummer: 7");
   // Row 2 to its end, then after the text on row 3 everything below.
-  EXPECT_EQ(paintAndCompare(painter, screen, terminal), "\x1b[2H\x1b[K\x1b[BNummer: 7\x1b[J");
+  EXPECT_EQ(paintAndCompare(painter, screen, terminal), "\x1b[2H\x1b[K\r\nNummer: 7\x1b[J");
 }
 
 // The model's cells of the row from `column` to `last` moved by one: left, with a blank
@@ -233,7 +333,7 @@ TEST_F(PainterTest, ColumnEightyIsWrittenWithAutowrapOffForThatFrameOnly) {
   screen.setColour(14);
   screen.printText("ab");
   EXPECT_EQ(paintAndCompare(painter, screen, terminal),
-            "\x1b[25;79H\x1b[0;93;40ma" + std::string(kWrapOff) + "b" + std::string(kWrapOn));
+            "\x1b[25;79H\x1b[93ma" + std::string(kWrapOff) + "b" + std::string(kWrapOn));
   // The column after 80 is not known: the next write goes by the row's start or by number.
   screen.locate(25, 1);
   screen.printText("c");
@@ -366,6 +466,40 @@ TEST(PainterOnTheScreens, BackToTheMenuCostsNoMoreThanItsFirstFrameAndThePromptE
   EXPECT_LE(frames[2].size(), frames[0].size());
   // Erased row by row, the menu's rows under the prompt took 324 bytes.
   EXPECT_LE(frames[3].size(), 210u);
+}
+
+// The bytes of the measured frames and their limits counted cell by cell, pinned: a change
+// of either shows here. The limit's own bytes show each screen on the test terminal.
+TEST(PainterOnTheScreens, EveryMeasuredFrameIsPinnedBesideItsCellByCellLimit) {
+  testing::PaintedRun run(testing::demoLikeCatalogue(), "b <Down> <Up> <Enter> n");
+  EXPECT_EQ(run.framesNotShowingTheirScreens(), "");
+  struct Case {
+    const char* what;
+    std::size_t frame, bytes, limit;
+  };
+  const Case cases[] = {
+      {"the menu's first frame", 0, 1645, 1645},
+      {"the first list page", 1, 710, 710},
+      {"a page turn down", 2, 461, 461},
+      {"a page turn up", 3, 460, 460},
+      {"back to the menu from the list", 4, 1629, 1629},
+      {"the number prompt", 5, 183, 183},
+  };
+  const std::vector<std::string>& frames = run.keys.frames();
+  ASSERT_EQ(frames.size(), 6u);
+  const std::vector<std::size_t> limits = run.frameLimits();
+  TerminalStream before;
+  for (const Case& c : cases) {
+    EXPECT_EQ(frames[c.frame].size(), c.bytes) << c.what;
+    EXPECT_EQ(limits[c.frame], c.limit) << c.what;
+    EXPECT_LE(frames[c.frame].size() * 100, limits[c.frame] * 103) << c.what;
+    TerminalStream byLimit = before;
+    byLimit.feed(c.frame == 0 ? testing::cellByCellFirstFrame(run.keys.screens()[0])
+                              : testing::cellByCellFrame(before, run.keys.screens()[c.frame]));
+    EXPECT_EQ(byLimit.differencesFrom(run.keys.screens()[c.frame]), "") << c.what;
+    EXPECT_TRUE(byLimit.violations().empty()) << c.what << ": " << byLimit.firstViolations();
+    before.feed(frames[c.frame]);
+  }
 }
 
 TEST(PainterOnTheScreens, ListPageTurnsStayWithinFourFifthsOfAbsoluteMovesAndShowTheirPages) {

@@ -62,8 +62,8 @@ void showLine(Screen& screen, const std::string& line, bool copyToStderr) {
 std::vector<std::string> multiplexerNote(std::string_view term, bool tmux, bool screen) {
   if (!tmux && !screen && !term.starts_with("screen") && !term.starts_with("tmux")) return {};
   // TRANSLATORS: two lines of at most 79 characters each.
-  return {_("In tmux or GNU screen, Alt+X reaches kasso only if the terminal outside sends"),
-          _("ESC for Alt: in xterm set metaSendsEscape (XTerm*metaSendsEscape: true).")};
+  return {_("In tmux or GNU screen a stock xterm sends Alt+key as the key's character with"),
+          _("bit 8 set: kasso reads U+00F8 as Alt+X; for every Alt key set metaSendsEscape.")};
 }
 
 std::vector<KeyReading> KeyReader::feed(std::string_view bytes) {
