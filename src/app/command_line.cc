@@ -11,10 +11,14 @@
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/import.h"
+#include "commands/lend.h"
+#include "commands/lent.h"
 #include "commands/list.h"
 #include "commands/merge.h"
 #include "commands/print.h"
 #include "commands/remove.h"
+#include "commands/stats.h"
+#include "commands/tape.h"
 #include "commands/tapes.h"
 
 namespace kasso {
@@ -41,6 +45,11 @@ const std::array kCommands = {
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
+    CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},
+    CommandEntry{"lend", "NUMBER TO [FILE]", 2, 3, {{"--until", "DATE"}, {"--force"}}, N_("a tape lent to someone, from today"), runLend},
+    CommandEntry{"return", "NUMBER [FILE]", 1, 2, {{"--force"}}, N_("a lent tape back on the shelf"), runReturn},
+    CommandEntry{"lent", "[FILE]...", 0, kAnyNumber, {{"--overdue"}}, N_("the lent tapes and who has them"), runLent},
+    CommandEntry{"stats", "[FILE]...", 0, kAnyNumber, {}, N_("films, tapes, fill and loans, summed"), runStats},
 };
 // clang-format on
 

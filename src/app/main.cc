@@ -14,6 +14,7 @@
 #include "commands/merge_notice.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
+#include "platform/clock/local_clock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
 #include "platform/printers/system_printer.h"
@@ -27,14 +28,19 @@ namespace {
 // that found their file changed are handed out however the run ends; what a print command that
 // failed said goes to `printSaid`. Both are told once the screen is left.
 ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& terminal,
-                    std::vector<ChangedSave>& changedSaves, std::string& printSaid) {
+                    std::vector<ChangedSave>& changedSaves, std::vector<StrayLockNote>& strayLocks,
+                    std::string& printSaid) {
   FilmTable table;
   ProgramState state;
   struct HandOut {
     ProgramState& state;
     std::vector<ChangedSave>& saves;
-    ~HandOut() { saves = std::move(state.changedSaves); }
-  } handOut{state, changedSaves};
+    std::vector<StrayLockNote>& strays;
+    ~HandOut() {
+      saves = std::move(state.changedSaves);
+      strays = std::move(state.strayLocks);
+    }
+  } handOut{state, changedSaves, strayLocks};
   Keyboard keyboard(terminal);
   PosixFileSystem files;
   CatalogueChannel catalogue(files);
@@ -67,6 +73,16 @@ void tellChangedSaves(const std::vector<ChangedSave>& saves, std::ostream& err) 
   }
 }
 
+// Each catalogue used without its lock, and why, once the screen is left.
+void tellStrayLocks(const std::vector<StrayLockNote>& strays, std::ostream& err) {
+  for (const StrayLockNote& note : strays) {
+    err << "kasso: "
+        << formatted(_("%1$s was used without its lock: %2$s"),
+                     {escaped(linuxFileName(note.name)), strayLockText(note.stray)})
+        << "\n";
+  }
+}
+
 // The printer screen cannot say why a print command failed; the command can.
 void tellWhatPrintCommandSaid(const std::string& said, std::ostream& err) {
   if (said.empty()) return;
@@ -86,17 +102,22 @@ int main(int argc, char** argv) {
   kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
   kasso::CommandPorts ports{files, std::cout, shownErr};
   ports.shownOut = &shownOut;
+  const kasso::LocalClock clock;
+  ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
   return kasso::runCommandLine(
       words, ports,
       [&shownErr](const std::string& catalogueFile) {
         std::vector<kasso::ChangedSave> changedSaves;
+        std::vector<kasso::StrayLockNote> strayLocks;
         std::string printSaid;
         const kasso::ExitStatus status =
             kasso::runInTerminal([&](kasso::Screen& screen, kasso::Terminal& terminal) {
-              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, printSaid);
+              return kasso::runKasso(catalogueFile, screen, terminal, changedSaves, strayLocks,
+                                     printSaid);
             });
         kasso::tellChangedSaves(changedSaves, shownErr);
+        kasso::tellStrayLocks(strayLocks, shownErr);
         kasso::tellWhatPrintCommandSaid(printSaid, shownErr);
         return status;
       },

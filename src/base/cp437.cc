@@ -127,6 +127,18 @@ Cp437Text utf8ToCp437(std::string_view utf8) {
   return text;
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!takeUtf8(text, pos)) return false;
+  }
+  return true;
+}
+
+std::string hexByte(unsigned char byte) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
 std::string describeCodePoint(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));

@@ -22,6 +22,9 @@ std::string toCp437(std::string_view utf8);
 /// surrogates included).
 std::optional<char32_t> takeUtf8(std::string_view text, std::size_t& pos);
 
+/// Whether all of the text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
 /// UTF-8 text from outside the program (a name, a field) in code page 437: each glyph as its
 /// byte, control characters as themselves. `missing` is the first character that code page 437
 /// lacks (U+FFFD for bytes that are not UTF-8); `bytes` is then incomplete.
@@ -34,6 +37,9 @@ Cp437Text utf8ToCp437(std::string_view utf8);
 /// "U+20AC" and the character itself, for messages; the number alone for a character that
 /// would act on a terminal.
 std::string describeCodePoint(char32_t codePoint);
+
+/// A byte as the messages name it: "0x15".
+std::string hexByte(unsigned char byte);
 
 /// Code page 437 bytes to UTF-8, each byte as its glyph.
 std::string fromCp437(std::string_view text);

@@ -149,6 +149,10 @@ int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable&
   state.failureContext = state_text::kFile;
   closeCatalogue(channel);
   channel.openForReading(name);
+  return readCatalogueRecords(channel, table);
+}
+
+int readCatalogueRecords(CatalogueChannel& channel, FilmTable& table) {
   table.markAllEnded();
   int row = 0;
   for (; !catalogueAtEnd(channel); ++row) {

@@ -26,6 +26,10 @@ std::string readCatalogueField(CatalogueChannel& channel);
 int loadCatalogue(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                   ProgramState& state);
 
+/// The records of the file open on the channel, from where it stands, into the table, as
+/// loadCatalogue reads them. Returns the number of records read.
+int readCatalogueRecords(CatalogueChannel& channel, FilmTable& table);
+
 /// Writes the films of the table to the file name, all at once, and closes the channel. The
 /// records that the last load read after a "zz" record in mid-file, and that one, are written
 /// back as well: the list ends at the first of them, but the file keeps them.

@@ -17,12 +17,20 @@ struct Current {
   std::vector<FilmRow> records;
 };
 
-Current readCurrent(FileSystem& files, const std::string& name) {
+// Read once: when its bytes are those loaded, its records are those loaded and are not read
+// again.
+Current readCurrent(FileSystem& files, const std::string& name, const CatalogueEdits& edits) {
   Current current;
   CatalogueChannel channel(files);
-  ProgramState scratch;  // the program's failure context stays as it is
   try {
-    loadCatalogue(channel, name, current.table, scratch);
+    channel.openForReading(name);
+    channel.readOn();
+    if (edits.loaded && edits.loadedBytes && channel.bytesRead() == *edits.loadedBytes) {
+      current.records = *edits.loaded;
+      return current;
+    }
+    channel.rewind();
+    readCatalogueRecords(channel, current.table);
     current.records = catalogueRecords(current.table);
   } catch (const Failure& failure) {
     current.readable = false;
@@ -73,7 +81,7 @@ bool mergeWithCurrent(FileSystem& files, const std::string& name, Current& curre
   table = std::move(merge.table);
   if (unchanged) return true;
   // That version is safe: a save tried again writes the merge without another copy.
-  edits.loaded = std::move(current.records);
+  edits = {std::move(current.records)};
   CatalogueChannel channel(files);
   saveCatalogue(channel, name, table);
   return true;
@@ -90,7 +98,7 @@ std::vector<FilmRow> catalogueRecords(const FilmTable& table) {
 SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                      CatalogueEdits& edits) {
   closeCatalogue(channel);
-  Current current = readCurrent(channel.files(), name);
+  Current current = readCurrent(channel.files(), name, edits);
   SaveOutcome outcome;
   if (isLoadedVersion(current, edits)) {
     saveCatalogue(channel, name, table);
@@ -102,29 +110,46 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
         !mergeWithCurrent(channel.files(), name, current, table, edits, outcome)) {
       keepOtherVersion(channel.files(), name, outcome);
       // The other version is safe: a save tried again writes the table without another copy.
-      edits.loaded = std::move(current.records);
+      edits = {std::move(current.records)};
     }
     if (!outcome.merged) saveCatalogue(channel, name, table);
   }
   edits.loaded = catalogueRecords(table);
+  edits.loadedBytes.reset();
   return outcome;
 }
+
+namespace {
+
+// The lock of the file, or none after noting a stray file in its place for the state's
+// strayLocks (once per file).
+Locked lockOrNote(FileSystem& files, const std::string& name, ProgramState& state,
+                  std::chrono::milliseconds wait) {
+  Locked locked = files.lock(name, wait);
+  if (!locked.stray) return locked;
+  const bool noted = std::any_of(state.strayLocks.begin(), state.strayLocks.end(),
+                                 [&](const StrayLockNote& note) { return note.name == name; });
+  if (!noted) state.strayLocks.push_back({name, *locked.stray});
+  return locked;
+}
+
+}  // namespace
 
 int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                ProgramState& state, std::chrono::milliseconds wait) {
   state.failureContext = state_text::kFile;
-  const Locked locked = channel.files().lock(name, wait);
+  const Locked locked = lockOrNote(channel.files(), name, state, wait);
   if (locked.held) raiseFailure(failure::kPermissionDenied, Operation::Load);
   const int records = loadCatalogue(channel, name, table, state);
-  state.edits = {catalogueRecords(table)};
+  state.edits = {catalogueRecords(table), std::string(channel.bytesRead())};
   return records;
 }
 
 void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                 ProgramState& state, std::chrono::milliseconds wait) {
   if (name.empty()) raiseFailure(failure::kBadFileName, Operation::Save);
-  const Locked locked = channel.files().lock(name, wait);
-  if (!locked.lock) raiseFailure(locked.failure.number(), Operation::Save);
+  const Locked locked = lockOrNote(channel.files(), name, state, wait);
+  if (!locked.lock && !locked.stray) raiseFailure(locked.failure.number(), Operation::Save);
   const SaveOutcome outcome = saveOver(channel, name, table, state.edits);
   if (outcome.changed) state.changedSaves.push_back({name, outcome});
 }

@@ -30,12 +30,16 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
 /// loadCatalogue under the lock of the file, which lets go when the load ends; the state's
 /// edits then know the records read. The failure context is "datei" before the lock is
 /// taken. A lock that another process holds past `wait` is failure 70; a lock that cannot be
-/// had for another reason (a directory the user may not write) is not needed for reading.
+/// had for another reason (a directory the user may not write) is not needed for reading. A
+/// stray file in the lock's place is noted in the state's strayLocks, and the file is loaded
+/// without the lock.
 int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                ProgramState& state, std::chrono::milliseconds wait = kLockWait);
 
 /// saveOver the state's edits, under the lock of the file (its failures raised as a save's);
-/// a save that found the file changed is added to the state's changedSaves.
+/// a save that found the file changed is added to the state's changedSaves. With a stray file
+/// in the lock's place it is noted as loadLocked does, and the save made without the lock (the
+/// save's own comparison still guards the other version).
 void saveLocked(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                 ProgramState& state, std::chrono::milliseconds wait = kLockWait);
 

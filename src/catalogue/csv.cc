@@ -10,19 +10,16 @@
 #include "base/message.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/charset.h"
+#include "catalogue/film_fields.h"
 
 namespace kasso {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-constexpr std::size_t kLongestField = 255;
 // What a spreadsheet takes for the start of a formula.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 // How much of a line a message shows.
 constexpr std::size_t kShownLine = 200;
-// TRANSLATORS: the names of a film's four fields, as the messages about a field name them.
-constexpr std::array<const char*, 4> kFieldNames = {N_("title"), N_("minutes"), N_("real time"),
-                                                    N_("number")};
 
 struct Separator {
   char byte;
@@ -70,12 +67,10 @@ class CsvReader {
   }
 
  private:
-  static constexpr std::size_t kKeptFields = 4;
-
   // False when a quote is not closed.
   bool readRecord(CsvRecord& record) {
     for (bool more = true; more;) {
-      const bool kept = record.fieldCount < kKeptFields;
+      const bool kept = record.fieldCount < limits_.keptFields;
       std::string field;
       if (!readField(field, kept)) return false;
       if (field.size() > limits_.fieldBytes) record.overlong = record.fieldCount;
@@ -172,74 +167,7 @@ bool isHeader(const CsvRecord& record) {
   return true;
 }
 
-bool isUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (!takeUtf8(text, pos)) return false;
-  }
-  return true;
-}
-
-// Why a field's bytes (UTF-8 when utf8, else code page 437) cannot become a text of the
-// catalogue, the field named `field`, or "" when they can; the text in code page 437 goes to
-// `text`.
-std::string fieldProblem(std::string_view bytes, bool utf8, const std::string& field,
-                         std::string& text) {
-  for (char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code == '\r' || code == '\n') return formatted(_("the %s holds a line end"), {field});
-    if (code < 0x20 || code == 0x7F)
-      return formatted(_("the %1$s holds the control character %2$s"), {field, hexByte(code)});
-  }
-  if (utf8) {
-    Cp437Text converted = utf8ToCp437(bytes);
-    if (converted.missing && !isUtf8(bytes))
-      return formatted(_("the %s is not UTF-8 text"), {field});
-    if (converted.missing)
-      return formatted(_("the %1$s holds %2$s, which code page 437 lacks"),
-                       {field, describeCodePoint(*converted.missing)});
-    text = std::move(converted.bytes);
-    // The glyph of Ctrl-Z stands for the byte that ends a catalogue file.
-    if (text.find(kCtrlZ) != std::string::npos)
-      return formatted(_("the %s holds → (code 0x1A), which would end the catalogue file there"),
-                       {field});
-  } else {
-    text = std::string(bytes);
-  }
-  if (text.size() > kLongestField)
-    return formatted(_("the %1$s is %2$s characters long; at most 255 are kept"),
-                     {field, std::to_string(text.size())});
-  if (!catalogueKeeps(text))
-    return formatted(_("the %s has a double quote that the catalogue file cannot keep together "
-                       "with a comma, a blank at either end or a quote at its start"),
-                     {field});
-  return "";
-}
-
 }  // namespace
-
-std::string hexByte(unsigned char byte) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
-
-std::string titleProblem(std::string_view title) {
-  // Blanks alone are no title, as the menu's field input takes them.
-  if (title.find_first_not_of(' ') == std::string_view::npos) return _("the title is empty");
-  if (title == kEndMarker) return _("the title \"zz\" would end the list of films");
-  return "";
-}
-
-std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool utf8,
-                                       FilmRow& film) {
-  const std::array<std::string*, 4> texts = {&film.title, &film.minutes, &film.realTime,
-                                             &film.number};
-  std::vector<std::string> problems;
-  for (std::size_t i = 0; i < fields.size() && i < texts.size(); ++i) {
-    std::string problem = fieldProblem(fields[i], utf8, _(kFieldNames[i]), *texts[i]);
-    if (!problem.empty()) problems.push_back(std::move(problem));
-  }
-  return problems;
-}
 
 std::string formulaGuarded(std::string_view field) {
   const bool guarded =
@@ -325,7 +253,7 @@ std::vector<std::string> unguardedFields(const CsvRecord& record, bool keepTimes
 std::string overlongProblem(std::size_t field) {
   const std::string longest = std::to_string(kLongestField);
   return formatted(_("the %1$s is more than %2$s characters long; at most %2$s are kept"),
-                   {_(kFieldNames[field]), longest});
+                   {fieldName(field), longest});
 }
 
 // The film of one record, or problems. A field the reading stopped in is only too long.

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,21 +44,9 @@ struct LineProblem {
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
 
-/// A byte as the messages name it: "0x15".
-std::string hexByte(unsigned char byte);
-
-/// Why the first four fields (title, minutes, real time, number; their bytes UTF-8 when utf8,
-/// else code page 437) cannot become the texts of a film: one message a field that cannot, "the
-/// minutes holds a line end". The texts in code page 437 go to `film`; a missing field is empty.
-std::vector<std::string> fieldProblems(std::span<const std::string> fields, bool utf8,
-                                       FilmRow& film);
-
-/// Why a title cannot be a film's, or "" when it can: it is empty or blanks alone, or the end
-/// marker "zz". The same for the bytes as typed and in code page 437.
-std::string titleProblem(std::string_view title);
-
-/// One record of a CSV text: the bytes of its first four fields (a film's), how many it has,
-/// and the line it begins on. Of the fields after the fourth only that one holds text is kept.
+/// One record of a CSV text: the bytes of its first fields (four, a film's, unless the limits
+/// say more), how many it has, and the line it begins on. Of the later fields only that one
+/// holds text is kept.
 struct CsvRecord {
   std::size_t line = 0;
   std::vector<std::string> fields;
@@ -80,6 +67,8 @@ struct CsvRecords {
 struct CsvLimits {
   std::size_t records = static_cast<std::size_t>(-1);
   std::size_t fieldBytes = static_cast<std::size_t>(-1);
+  std::size_t keptFields =
+      4;  ///< the fields of a record kept; of later ones only whether one holds text
 };
 
 /// The records of a CSV text by RFC 4180: fields quoted or not, doubled quotes inside quotes,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,15 @@ class OutputFile {
   virtual FileFailure commit() = 0;
 };
 
+/// What a file read whole gave: its bytes, and the failure that stopped the reading.
+struct FileBytes {
+  std::string bytes;
+  FileFailure failure = kFileOk;
+};
+
+/// The bytes of the file up to its end, or once more than `most` of them are read.
+FileBytes readFileBytes(InputFile& file, std::size_t most = static_cast<std::size_t>(-1));
+
 template <typename File>
 struct Opened {
   std::unique_ptr<File> file;  ///< empty when the open failed
@@ -64,11 +74,29 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+/// A file under the lock's name that the lock may not take: one that the program did not make
+/// and that no process holds. It is never changed, kept or removed.
+struct StrayLockFile {
+  enum class Kind {
+    OtherUsers,  ///< a regular file of another user
+    NotRegular,  ///< a directory, a symbolic link, a device, ...
+    NotEmpty,    ///< a file with content: no lock file of the program's
+    Linked,      ///< a file with other names as well
+    ReadOnly,    ///< the user's own, but it may not be written
+  };
+  std::string name;   ///< the lock file's name as reached from the catalogue's name
+  std::string owner;  ///< its owner's user name (or number)
+  Kind kind = Kind::OtherUsers;
+  bool unheld = false;  ///< known to be held by no process (not known when it cannot be opened)
+};
+
 struct Locked {
   std::unique_ptr<FileLock> lock;  ///< empty when it was not taken
   FileFailure failure = kFileOk;   ///< kPermissionDenied while another process holds it
   bool held = false;               ///< another process holds it
   long holder = 0;                 ///< that process, when it is known
+  /// What is under the lock's name instead of a lock file of the program's.
+  std::optional<StrayLockFile> stray = std::nullopt;
 };
 
 /// A file kept under a name of its own: that name, or the failure that prevented it.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/file_system.h"
+
 namespace kasso {
 
 /// The catalogue file when none is named.
@@ -67,6 +69,9 @@ struct CatalogueEdits {
   /// The file's records as they were read (and the save's own since); nothing when none was
   /// read. A missing file has no records.
   std::optional<std::vector<FilmRow>> loaded;
+  /// The file's bytes up to where the reader's file ends, when they were read whole: a save
+  /// that finds the file so needs not read its records again. Nothing when not known.
+  std::optional<std::string> loadedBytes = std::nullopt;
 };
 
 /// What a save found and did beyond writing the table, when the file had changed since it
@@ -91,6 +96,12 @@ struct ChangedSave {
   SaveOutcome outcome;
 };
 
+/// A load or save of the catalogue `name` made without its lock, as `stray` is in its place.
+struct StrayLockNote {
+  std::string name;
+  StrayLockFile stray;
+};
+
 /// The texts that ProgramState holds in lastLoadFailed and failureContext.
 namespace state_text {
 inline constexpr std::string_view kNo = "nein";
@@ -109,6 +120,7 @@ struct ProgramState {
   std::string lastKey;         ///< key text of the last keyboard poll
   CatalogueEdits edits;        ///< the records of the last load, or of the last save
   std::vector<ChangedSave> changedSaves;  ///< to be told once the screen is left
+  std::vector<StrayLockNote> strayLocks;  ///< to be told once the screen is left
 
   bool maySave() const { return lastLoadFailed == state_text::kNo; }
 };

@@ -41,6 +41,11 @@ std::optional<std::int64_t> readTime(std::string_view text) {
   return readMinutes(text);
 }
 
+std::string timeText(std::int64_t minutes) {
+  const std::int64_t rest = minutes % 60;
+  return std::to_string(minutes / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
 std::optional<std::int64_t> filmLength(const FilmRow& film) {
   if (std::optional<std::int64_t> time = readHoursMinutes(film.realTime)) return time;
   return readMinutes(film.minutes);

@@ -17,6 +17,9 @@ std::optional<std::int64_t> readMinutes(std::string_view text);
 std::optional<std::int64_t> readHoursMinutes(std::string_view text);
 std::optional<std::int64_t> readTime(std::string_view text);
 
+/// Minutes as hours and minutes: "1:44", "0:05", "4:00".
+std::string timeText(std::int64_t minutes);
+
 /// A film's length in minutes: its real time where that reads as h:mm, else its minutes where
 /// they are a whole number; nothing when neither is.
 std::optional<std::int64_t> filmLength(const FilmRow& film);

@@ -5,6 +5,7 @@
 #include "base/cp437.h"
 #include "base/message.h"
 #include "catalogue/csv.h"
+#include "catalogue/film_fields.h"
 #include "catalogue/film_order.h"
 
 namespace kasso {

@@ -2,9 +2,29 @@
 
 #include "base/message.h"
 #include "catalogue/check.h"
+#include "commands/shelf_command.h"
 #include "printout/printed_list.h"
 
 namespace kasso {
+namespace {
+
+// Checks the shelf file beside the catalogue when there is one: its findings as
+// `kasso.tapes:LINE: message` on err and its summary line on out. The problems it found.
+std::size_t checkShelf(std::string_view given, const std::string& name, CommandPorts& ports) {
+  const ShelfOperand shelf = shelfOf(given, name);
+  const std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
+  if (!loaded) return 1;
+  if (!loaded->exists) return 0;
+  const std::vector<LineProblem>& findings = loaded->reading.findings;
+  reportLineProblems(shelf.given, findings, ports.err);
+  const std::string tapes = counted("%s tape", "%s tapes", loaded->reading.shelf.tapes.size());
+  const std::string problems =
+      findings.empty() ? _("no problems") : counted("%s problem", "%s problems", findings.size());
+  ports.shown() << escaped(shelf.given) << ": " << tapes << ", " << problems << "\n";
+  return findings.size();
+}
+
+}  // namespace
 
 ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
@@ -25,8 +45,9 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string problems =
       count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
   ports.shown() << escaped(given) << ": " << films << ", " << problems << "\n";
+  const std::size_t shelfProblems = checkShelf(given, *name, ports);
   const ExitStatus status = finishOutput(ports);
-  return count == 0 ? status : exit_status::kFailed;
+  return count == 0 && shelfProblems == 0 ? status : exit_status::kFailed;
 }
 
 }  // namespace kasso

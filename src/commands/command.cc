@@ -68,14 +68,22 @@ CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t
   return {std::move(given), std::move(name)};
 }
 
-std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                                  CommandPorts& ports, bool missingIsEmpty) {
-  CatalogueChannel channel(ports.files);
+namespace {
+
+std::string tooLargeText() {
+  return formatted(_("the file is larger than %s MB, more than kasso reads (a catalogue of 200 "
+                     "films is far smaller)"),
+                   {std::to_string(kLargestCatalogue / (1024 * 1024))});
+}
+
+// Loads the catalogue `name` on the channel as loadForCommand does, leaving it open after a
+// load of a file that is there.
+std::optional<int> loadOn(CatalogueChannel& channel, std::string_view given,
+                          const std::string& name, FilmTable& table, CommandPorts& ports,
+                          bool missingIsEmpty) {
   ProgramState state;
   try {
-    const int records = loadCatalogue(channel, name, table, state);
-    closeCatalogue(channel);
-    return records;
+    return loadCatalogue(channel, name, table, state);
   } catch (const Failure& failure) {
     // Not found at the open: there is no file, so nothing of one can be lost.
     if (missingIsEmpty && failure.number == failure::kFileNotFound &&
@@ -87,8 +95,6 @@ std::optional<int> loadForCommand(std::string_view given, const std::string& nam
     return std::nullopt;
   }
 }
-
-namespace {
 
 // The whole of the file `name` as opened, or as much of it as `known` (when given) needs; or
 // nothing after saying on err why it cannot be read. Asked each time the bytes have doubled,
@@ -108,11 +114,7 @@ std::optional<std::string> readOpened(std::string_view given, const std::string&
     const InputFile::Result result = opened.file->read(buffer);
     if (result.count == 0 && result.failure == kFileOk) return bytes;
     if (bytes.size() + result.count > kLargestInput) {
-      ports.err << "kasso: " << escaped(given) << ": "
-                << formatted(_("the file is larger than %s MB, more than kasso reads (a catalogue "
-                               "of 200 films is far smaller)"),
-                             {std::to_string(kLargestInput / (1024 * 1024))})
-                << "\n";
+      ports.err << "kasso: " << escaped(given) << ": " << tooLargeText() << "\n";
       return std::nullopt;
     }
     bytes.append(buffer.data(), result.count);
@@ -123,17 +125,21 @@ std::optional<std::string> readOpened(std::string_view given, const std::string&
   return std::nullopt;
 }
 
-// Whether the existing file `name` must not be changed (or merged, when `merged`), having said
-// on err why: the reader misreads it, or it cannot be read whole.
-bool misread(std::string_view given, const std::string& name, CommandPorts& ports,
-             bool merged = false) {
-  Opened<InputFile> opened = ports.files.openForReading(name);
-  if (!opened.file) return false;  // the load said why, or made it
-  const std::optional<std::string> bytes = readOpened(given, name, std::move(opened), ports);
-  if (!bytes) return true;
+// Whether the catalogue `name` loaded on the channel must not be changed (or merged, when
+// `merged`), having said on err why: the reader misreads it, or it cannot be read whole. Reads
+// on to the file's very end.
+bool misread(std::string_view given, const std::string& name, CatalogueChannel& channel,
+             CommandPorts& ports, bool merged = false) {
+  try {
+    channel.readOn(true);
+  } catch (const Failure& failure) {
+    reportLoadFailure(given, name, failure, channel, ports);
+    return true;
+  }
   // Unbounded columns: how wide a text is never makes a misreading.
   constexpr std::size_t kAnyWidth = static_cast<std::size_t>(-1);
-  const CatalogueCheck check = checkCatalogue(*bytes, {kAnyWidth, kAnyWidth, kAnyWidth, kAnyWidth});
+  const CatalogueCheck check =
+      checkCatalogue(channel.bytesRead(true), {kAnyWidth, kAnyWidth, kAnyWidth, kAnyWidth});
   if (!check.misreading) return false;
   reportLineProblems(given, {*check.misreading}, ports.err);
   ports.err << "kasso: " << escaped(given) << ": "
@@ -148,17 +154,30 @@ bool misread(std::string_view given, const std::string& name, CommandPorts& port
 
 }  // namespace
 
-std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
-                                 CommandPorts& ports, bool force, bool missingIsEmpty) {
-  const std::optional<int> records = loadForCommand(given, name, table, ports, missingIsEmpty);
-  if (!records || force || !misread(given, name, ports)) return records;
-  return std::nullopt;
+std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
+                                  CommandPorts& ports, bool missingIsEmpty) {
+  CatalogueChannel channel(ports.files);
+  return loadOn(channel, given, name, table, ports, missingIsEmpty);
+}
+
+std::optional<LoadedForChange> loadForChange(std::string_view given, const std::string& name,
+                                             FilmTable& table, CommandPorts& ports, bool force,
+                                             bool missingIsEmpty) {
+  CatalogueChannel channel(ports.files);
+  const std::optional<int> records = loadOn(channel, given, name, table, ports, missingIsEmpty);
+  if (!records) return std::nullopt;
+  // A missing file that loaded as no films was never opened.
+  if (channel.state() != CatalogueChannel::State::Reading) return LoadedForChange{0, std::nullopt};
+  LoadedForChange loaded{*records, std::string(channel.bytesRead())};
+  if (!force && misread(given, name, channel, ports)) return std::nullopt;
+  return loaded;
 }
 
 std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
                                 CommandPorts& ports, bool force) {
-  const std::optional<int> records = loadForCommand(given, name, table, ports);
-  if (!records || force || !misread(given, name, ports, true)) return records;
+  CatalogueChannel channel(ports.files);
+  const std::optional<int> records = loadOn(channel, given, name, table, ports, false);
+  if (!records || force || !misread(given, name, channel, ports, true)) return records;
   return std::nullopt;
 }
 
@@ -183,6 +202,11 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
                                      CommandPorts& ports) {
   Locked locked = ports.files.lock(name, ports.lockWait);
   if (locked.lock) return locked;
+  if (locked.stray) {
+    ports.err << "kasso: " << strayLockText(*locked.stray) << "; "
+              << formatted(_("nothing was written to %s"), {escaped(given)}) << "\n";
+    return std::nullopt;
+  }
   ports.err << "kasso: " << escaped(given) << ": ";
   if (locked.held) {
     ports.err << (locked.holder > 0
@@ -202,25 +226,54 @@ ExitStatus changeCatalogue(std::string_view given, const std::string& name, Comm
   const std::optional<Locked> locked = lockForCommand(given, name, ports);
   if (!locked) return exit_status::kFailed;
   FilmTable table;
-  const std::optional<int> records =
+  std::optional<LoadedForChange> loaded =
       loadForChange(given, name, table, ports, force, missingIsEmpty);
-  if (!records) return exit_status::kFailed;
+  if (!loaded) return exit_status::kFailed;
   // What was read: the base of a merge should the file change before the save.
-  CatalogueEdits edits{catalogueRecords(table)};
-  if (const ExitStatus status = change(table, *records); status != exit_status::kDone)
+  CatalogueEdits edits{catalogueRecords(table), std::move(loaded->bytes)};
+  if (const ExitStatus status = change(table, loaded->records); status != exit_status::kDone)
     return status;
   return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
                                                           : exit_status::kFailed;
 }
 
+std::string strayLockText(const StrayLockFile& stray) {
+  const std::string name = escaped(fromCp437(stray.name));
+  const std::string owner = escaped(stray.owner);
+  switch (stray.kind) {
+    case StrayLockFile::Kind::OtherUsers:
+      return formatted(stray.unheld ? _("%1$s belongs to %2$s and no kasso holds it; remove it "
+                                        "or ask %2$s")
+                                    : _("%1$s belongs to %2$s and kasso may not open it; remove "
+                                        "it or ask %2$s"),
+                       {name, owner});
+    case StrayLockFile::Kind::NotRegular:
+      return formatted(_("%s is no regular file, so it cannot be the catalogue's lock; remove it"),
+                       {name});
+    case StrayLockFile::Kind::NotEmpty:
+      return formatted(_("%s is not empty, so it is no lock of kasso's; give it another name"),
+                       {name});
+    case StrayLockFile::Kind::Linked:
+      return formatted(_("%s has other names too (hard links), so it cannot be the catalogue's "
+                         "lock; remove this name"),
+                       {name});
+    case StrayLockFile::Kind::ReadOnly:
+      break;
+  }
+  return formatted(_("%s may not be written, so it cannot be the catalogue's lock; remove it"),
+                   {name});
+}
+
 void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
                        const CatalogueChannel& channel, CommandPorts& ports) {
-  // The load refuses a file of more than 200 records with the number of an access error.
+  // The load refuses a file of more than 200 records, and one larger than it reads, with the
+  // number of an access error.
   const bool tooMany =
       channel.state() == CatalogueChannel::State::Reading && failure.number == kTooManyRecords;
   ports.err << "kasso: " << escaped(given) << ": "
-            << (tooMany ? _("more than 200 records; kasso holds at most 200 films")
-                        : fileFailureText(ports.files, name, failure.number))
+            << (channel.tooLarge() ? tooLargeText()
+                : tooMany          ? _("more than 200 records; kasso holds at most 200 films")
+                                   : fileFailureText(ports.files, name, failure.number))
             << "\n";
 }
 

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/catalogue_save.h"
 #include "catalogue/csv.h"
+#include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
 
@@ -57,6 +58,8 @@ struct CommandPorts {
   bool outIsTerminal = false;  ///< standard output is a terminal
   /// Standard output for human text, set where it differs from `out`: see shown().
   std::ostream* shownOut = nullptr;
+  /// Today's date, for the commands that lend tapes and tell the overdue ones.
+  const Clock* clock = nullptr;
 
   /// Standard output for human text (film lines, tape lines, the help, a summary): what a
   /// command writes to it in UTF-8 reaches the user in the locale's character set, a character
@@ -92,11 +95,20 @@ std::string cp437Lack(std::string_view given, char32_t missing);
 std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
                                   CommandPorts& ports, bool missingIsEmpty = false);
 
-/// Loads the catalogue `name` for a command that changes it, as loadForCommand does. Unless
-/// `force`, a file that the reader misreads (a misreading that check finds) is refused: err
-/// names its first such line and `kasso check`, and nothing is given.
-std::optional<int> loadForChange(std::string_view given, const std::string& name, FilmTable& table,
-                                 CommandPorts& ports, bool force, bool missingIsEmpty = false);
+/// What loadForChange loaded: the number of records, and the file's bytes up to where the
+/// reader's file ends (nothing when there was no file).
+struct LoadedForChange {
+  int records = 0;
+  std::optional<std::string> bytes;
+};
+
+/// Loads the catalogue `name` for a command that changes it, as loadForCommand does, reading
+/// the file once. Unless `force`, a file that the reader misreads (a misreading that check
+/// finds in the same bytes) is refused: err names its first such line and `kasso check`, and
+/// nothing is given.
+std::optional<LoadedForChange> loadForChange(std::string_view given, const std::string& name,
+                                             FilmTable& table, CommandPorts& ports, bool force,
+                                             bool missingIsEmpty = false);
 
 /// Loads a catalogue `name` that a merge reads and does not change, as loadForChange does; a
 /// misread file is refused as not merged.
@@ -110,7 +122,7 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
                     CatalogueEdits& edits, CommandPorts& ports);
 
 /// The lock of the catalogue `name`, or nothing after saying on err why it cannot be had
-/// (naming the process that holds it).
+/// (naming the process that holds it, or the stray file in its place and what to do).
 std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
                                      CommandPorts& ports);
 
@@ -126,9 +138,12 @@ using TableChange = std::function<ExitStatus(FilmTable& table, int records)>;
 ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
                            const TableChange& change, bool force, bool missingIsEmpty = true);
 
-/// The most of a file that import and check read. A catalogue of 200 films is far smaller, and
-/// what they keep of a file stays within a few times this.
-inline constexpr std::size_t kLargestInput = 16 * 1024 * 1024;
+/// Why the stray file is no lock, and what to do: ".k.dat.lock belongs to bob and no kasso
+/// holds it; remove it or ask bob".
+std::string strayLockText(const StrayLockFile& stray);
+
+/// The most of a file that import and check read, as much as the catalogue's reader takes.
+inline constexpr std::size_t kLargestInput = kLargestCatalogue;
 
 /// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
 /// it cannot be read or that it is larger than kLargestInput.

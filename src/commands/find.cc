@@ -3,6 +3,7 @@
 #include "base/cp437.h"
 #include "base/message.h"
 #include "catalogue/title_match.h"
+#include "commands/several_catalogues.h"
 #include "printout/film_columns.h"
 
 namespace kasso {
@@ -39,7 +40,6 @@ ExitStatus runFind(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string wanted = number ? *number : arguments.operands.at(0);
   std::vector<std::string> files(arguments.operands.begin() + (number ? 0 : 1),
                                  arguments.operands.end());
-  if (files.empty()) files.emplace_back(kDefaultCatalogue);
   const Cp437Text text = utf8ToCp437(wanted);
   if (text.missing) {
     ports.err << "kasso find: "
@@ -49,16 +49,10 @@ ExitStatus runFind(const CommandArguments& arguments, CommandPorts& ports) {
     return exit_status::kFailed;
   }
   const Search search{number.has_value(), text.bytes};
-  bool found = false, anyRead = false;
-  for (const std::string& given : files) {
-    const std::optional<bool> result =
-        searchFile(given, search, files.size() > 1 ? escaped(given) + ": " : "", ports);
-    anyRead = anyRead || result.has_value();
-    found = found || result.value_or(false);
-  }
-  if (!anyRead) return exit_status::kUsage;
-  if (finishOutput(ports) != exit_status::kDone) return exit_status::kUsage;
-  return found ? exit_status::kDone : exit_status::kFailed;
+  return searchCatalogues(std::move(files), ports,
+                          [&](const std::string& given, const std::string& prefix) {
+                            return searchFile(given, search, prefix, ports);
+                          });
 }
 
 }  // namespace kasso

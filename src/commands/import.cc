@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "base/cp437.h"
 #include "base/message.h"
 #include "catalogue/charset.h"
 #include "catalogue/csv.h"

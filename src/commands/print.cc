@@ -3,9 +3,6 @@
 #include "base/cp437.h"
 #include "base/failure.h"
 #include "base/message.h"
-#include "catalogue/catalogue_channel.h"
-#include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_save.h"
 #include "console/printer_channel.h"
 #include "printout/printed_list.h"
 
@@ -49,27 +46,18 @@ ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     return exit_status::kUsage;
   }
   FilmTable table;
-  ProgramState state;
-  CatalogueChannel catalogue(ports.files);
-  // The catalogue loaded as the menu program's start-up loads it, then its first print run.
-  resetAll(table, state);
-  try {
-    loadLocked(catalogue, *name, table, state);
-  } catch (const Failure& failure) {
-    reportLoadFailure(given, *name, failure, catalogue, ports);
-    return exit_status::kFailed;
-  }
+  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
   StreamPrinter device(ports.out, arguments.has("--utf8"));
   PrinterChannel printer(device);
   try {
-    printList(printer, table, state.pageNumber);
+    float pageNumber = 0;  // the first print run of a start-up
+    printList(printer, table, pageNumber);
   } catch (const Failure& failure) {
     finishOutput(ports);
     ports.err << "kasso: " << escaped(given) << ": "
               << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
     return exit_status::kFailed;
   }
-  closeCatalogue(catalogue);
   return finishOutput(ports);
 }
 

@@ -199,13 +199,15 @@ TEST(CommandLine, HumanTextGoesToTheShownOutputAndDataToStdoutAsItIs) {
     std::vector<std::string_view> words;
     bool human;
   } cases[] = {
-      {{"list"}, true},    {{"find", "a"}, true},        {{"tapes"}, true},
-      {{"check"}, true},   {{"--help"}, true},           {{"--version"}, true},
-      {{"export"}, false}, {{"print", "--utf8"}, false}, {{"print"}, false},
+      {{"list"}, true},   {{"find", "a"}, true},  {{"tapes"}, true},   {{"check"}, true},
+      {{"--help"}, true}, {{"--version"}, true},  {{"export"}, false}, {{"print", "--utf8"}, false},
+      {{"print"}, false}, {{"tape", "12"}, true}, {{"lent"}, true},    {{"stats"}, true},
   };
   for (const auto& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = "Alien,117,1:57,12\r\n";
+    fake.files.files["kasso.tapes"] =
+        "number,length,place,lent to,lent on,due,note\n12,,,Anna,,,\n";
     std::ostringstream shown;
     fake.ports.shownOut = &shown;
     runCommandLine(c.words, fake.ports,

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_file.h"
 #include "support/catalogue_fields.h"
 #include "support/fake_file_system.h"
+#include "support/fakes.h"
 
 namespace kasso {
 namespace {
@@ -132,6 +133,37 @@ TEST(CatalogueReader, StopsReadingAtCtrlZ) {
   EXPECT_EQ(readCatalogueField(channel), "b");
   EXPECT_TRUE(catalogueAtEnd(channel));
   EXPECT_EQ(files.readSizes.size(), 1u) << "nothing after the Ctrl-Z is read";
+}
+
+TEST(CatalogueReader, ReadsNoMoreThanTheLargestCatalogueUpToWhereItsFileEnds) {
+  const std::string record = ",1,2,3\r\n";
+  const std::string whole = std::string(kLargestCatalogue - record.size(), 'a') + record;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"as large as it may be", whole, false},
+      {"one byte more", "b" + whole, true},
+      {"one long field", std::string(kLargestCatalogue + 5 * CatalogueChannel::kReadBlock, 'a'),
+       true},
+      {"more only after its Ctrl-Z", whole + kCtrlZ + "more", false},
+  };
+  for (const Case& c : cases) {
+    testing::FakeFileSystem files;
+    files.files["f"] = c.bytes;
+    files.readChunk = CatalogueChannel::kReadBlock;
+    CatalogueChannel channel(files);
+    FilmTable table;
+    ProgramState state;
+    const int number = testing::failureNumber([&] { loadCatalogue(channel, "f", table, state); });
+    EXPECT_EQ(number, c.refused ? CatalogueChannel::kTooLarge : 0) << c.what;
+    EXPECT_EQ(channel.tooLarge(), c.refused) << c.what;
+    // The reading stops at the block that goes past the limit.
+    EXPECT_LE(files.readSizes.size(), kLargestCatalogue / CatalogueChannel::kReadBlock + 2)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -165,6 +165,18 @@ TEST(MenuSave, ALockHeldElsewhereFailsTheLoadAndTheSaveWritingNothing) {
   EXPECT_EQ(world.files.files, (Files{{"kasso.dat", kLoaded}}));
 }
 
+TEST(MenuSave, AStrayFileInTheLocksPlaceLetsTheMenuLoadAndSaveAndIsToldOnce) {
+  testing::World world;
+  const StrayLockFile stray{".kasso.dat.lock", "bob", StrayLockFile::Kind::OtherUsers, true};
+  world.files.strayLocks["kasso.dat"] = stray;
+  runMenu(world, kReplaceTwo, [](Files&) {});
+  EXPECT_EQ(world.files.files, (Files{{"kasso.dat", "A,1,1,1\r\nC,3,3,3\r\nD,4,4,2\r\n"}}));
+  ASSERT_EQ(world.state.strayLocks.size(), 1u);
+  EXPECT_EQ(world.state.strayLocks[0].name, "kasso.dat");
+  EXPECT_EQ(strayLockText(world.state.strayLocks[0].stray),
+            ".kasso.dat.lock belongs to bob and no kasso holds it; remove it or ask bob");
+}
+
 TEST(MenuSave, ASaveTriedAgainAfterAFailureKeepsNoSecondBackup) {
   testing::World world;
   world.files.files["kasso.dat"] = kLoaded;

@@ -60,14 +60,25 @@ TEST(ListCommand, ShowsEachFilmAsTheListScreenDoes) {
 }
 
 TEST(ListCommand, SaysWhyAFileCannotBeListed) {
-  testing::FakeCommandPorts fake;
-  fake.files.files["kaputt.dat"] = "Alien,117\r\n";
-  CommandArguments arguments;
-  arguments.operands = {"kaputt.dat"};
-  EXPECT_EQ(runList(arguments, fake.ports), 1);
-  EXPECT_EQ(fake.out.str(), "");
-  EXPECT_EQ(fake.err.str().rfind("kasso: kaputt.dat: input past end of file", 0), 0u)
-      << fake.err.str();
+  const struct {
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"Alien,117\r\n", "kasso: kaputt.dat: input past end of file"},
+      {std::string(kLargestCatalogue + 1, 'a'),
+       "kasso: kaputt.dat: the file is larger than 16 MB, more than kasso reads (a catalogue of "
+       "200 films is far smaller)\n"},
+  };
+  for (const auto& [bytes, said] : cases) {
+    testing::FakeCommandPorts fake;
+    fake.files.files["kaputt.dat"] = bytes;
+    fake.files.readChunk = CatalogueChannel::kReadBlock;
+    CommandArguments arguments;
+    arguments.operands = {"kaputt.dat"};
+    EXPECT_EQ(runList(arguments, fake.ports), 1) << said;
+    EXPECT_EQ(fake.out.str(), "") << said;
+    EXPECT_EQ(fake.err.str().rfind(said, 0), 0u) << fake.err.str();
+  }
 }
 
 }  // namespace

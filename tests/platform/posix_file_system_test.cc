@@ -1,5 +1,10 @@
 #include "platform/posix_catalogue_fixture.h"
 
+#include <sstream>
+
+#include "commands/add.h"
+#include "commands/import.h"
+
 namespace kasso {
 namespace {
 
@@ -196,6 +201,94 @@ TEST_F(PosixCatalogueTest, DemoCatalogueLoadsAndSavesBackByteIdentical) {
   EXPECT_EQ(save(path("kasso.dat")), 0);
   EXPECT_EQ(read("kasso.dat"), demo);
   EXPECT_EQ(entries(), std::set<std::string>{path("kasso.dat")});
+}
+
+}  // namespace
+}  // namespace kasso
+
+namespace kasso {
+namespace {
+
+// A command over the real file system in the test's directory: its exit status and what it
+// said on err.
+struct Said {
+  int status;
+  std::string err;
+};
+Said runCommand(ExitStatus (*run)(const CommandArguments&, CommandPorts&),
+                std::vector<std::string> operands,
+                std::set<std::string, std::less<>> options = {}) {
+  PosixFileSystem files;
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandPorts ports{files, out, err};
+  CommandArguments arguments;
+  arguments.operands = std::move(operands);
+  arguments.options = std::move(options);
+  const int status = run(arguments, ports);
+  return {status, err.str()};
+}
+
+TEST_F(PosixCatalogueTest, ACatalogueWithOtherNamesIsWrittenInPlaceSoEveryNameSeesTheSave) {
+  stdfs::create_directory(path("a"));
+  stdfs::create_directory(path("b"));
+  write("a/k.dat", "Alt,1,1,1\r\n");
+  stdfs::create_hard_link(path("a/k.dat"), path("b/k.dat"));
+  EXPECT_EQ(runCommand(runAdd, {"Neu", "2", "2", "2", path("a/k.dat")}).status, 0);
+  EXPECT_EQ(read("b/k.dat"), "Alt,1,1,1\r\nNeu,2,2,2\r\n");
+  EXPECT_EQ(stdfs::hard_link_count(path("a/k.dat")), 2u);
+  // The copy kept while the bytes were written goes again, with the lock and the new file.
+  EXPECT_EQ(entries(),
+            (std::set<std::string>{path("a"), path("a/k.dat"), path("b"), path("b/k.dat")}));
+
+  // What import replaces is kept as a copy: a link would see the new content too.
+  write("films.csv", "Import,3,3,3\n");
+  const Said imported = runCommand(runImport, {path("films.csv"), path("b/k.dat")}, {"--force"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "kasso: " + path("b/k.dat") + ": the version it replaces is kept as " +
+                              path("b/k.dat.~1~") + "\n");
+  EXPECT_EQ(read("a/k.dat"), "Import,3,3,3\r\n");
+  EXPECT_EQ(read("b/k.dat.~1~"), "Alt,1,1,1\r\nNeu,2,2,2\r\n");
+  EXPECT_EQ(stdfs::hard_link_count(path("a/k.dat")), 2u);
+
+  // Both names have one lock: the catalogue's own, beside their lock files.
+  const Locked first = files.lock(path("a/k.dat"), std::chrono::milliseconds(0));
+  ASSERT_TRUE(first.lock);
+  const Locked second = files.lock(path("b/k.dat"), std::chrono::milliseconds(0));
+  EXPECT_FALSE(second.lock);
+  EXPECT_TRUE(second.held);
+}
+
+TEST_F(PosixCatalogueTest, ABackupThatIsStillALinkOfTheCatalogueIsNoOtherName) {
+  // As a save that failed after its backup leaves them.
+  write("k.dat", "Alt,1,1,1\r\n");
+  stdfs::create_hard_link(path("k.dat"), path("k.dat.~1~"));
+  EXPECT_EQ(runCommand(runAdd, {"Neu", "2", "2", "2", path("k.dat")}).status, 0);
+  EXPECT_EQ(read("k.dat"), "Alt,1,1,1\r\nNeu,2,2,2\r\n");
+  EXPECT_EQ(read("k.dat.~1~"), "Alt,1,1,1\r\n");
+  EXPECT_EQ(stdfs::hard_link_count(path("k.dat")), 1u);
+}
+
+TEST_F(PosixCatalogueTest, TheBackupOfTheLongestNamesIsShortenedToFit) {
+  const std::string umlauts(127, '\x84');  // ä: two bytes each in the Linux name
+  for (const std::string& name : {std::string(251, 'n'), std::string(255, 'n'), umlauts + "x"}) {
+    const std::string linux = linuxFileName(name);
+    write(linux, "Alt,1,1,1\r\n");
+    write("films.csv", "Neu,2,2,2\n");
+    const Said imported =
+        runCommand(runImport, {path("films.csv"), path(fromCp437(name))}, {"--force"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    // The name, cut at a character, and the backup's number make at most 255 bytes.
+    std::string backup = linux.substr(0, 251) + ".~1~";
+    if (linux.size() <= 251) backup = linux + ".~1~";
+    if (name == umlauts + "x") backup = linuxFileName(umlauts.substr(0, 125)) + ".~1~";
+    EXPECT_EQ(read(backup), "Alt,1,1,1\r\n") << backup.size();
+    EXPECT_EQ(imported.err, "kasso: " + path(fromCp437(name)) +
+                                ": the version it replaces is kept as " + path(backup) + "\n");
+    EXPECT_EQ(read(linux), "Neu,2,2,2\r\n");
+    stdfs::remove(path(linux));
+    stdfs::remove(path(backup));
+  }
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST(CommandLock, IsHeldFromBeforeTheLoadThroughTheSave) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = kOld;
   ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0);
+  // One read for the load and its check, one for the save's comparison of the bytes.
   EXPECT_EQ(fake.files.log,
             (std::vector<std::string>{"lock kasso.dat", "read kasso.dat",    // the load
-                                      "read kasso.dat",                      // its check
                                       "read kasso.dat", "commit kasso.dat",  // the save
                                       "unlock kasso.dat"}));
   EXPECT_EQ(fake.files.files["kasso.dat"], kOld + "Neu,2,2,2\r\n");
@@ -73,6 +73,49 @@ TEST(CommandLock, HeldElsewhereRefusesTheChangeNamingTheHolder) {
         << change.what;
     EXPECT_EQ(fake.files.files.at("kasso.dat"), kOld) << change.what;
     EXPECT_TRUE(fake.files.saved.empty()) << change.what;
+  }
+}
+
+TEST(CommandLock, AWaiterTakesTheLockWhenItIsLetGoAndChangesWhatTheHolderSaved) {
+  testing::FakeCommandPorts fake;
+  fake.files.files["kasso.dat"] = kOld;
+  fake.files.lockHolders["kasso.dat"] = 4242;
+  // The other kasso saves and lets go while this one waits.
+  fake.files.whileWaiting = [&](const std::string& name) {
+    fake.files.files[name] += "Fremd,3,3,3\r\n";
+    fake.files.log.push_back("released " + name);
+    fake.files.lockHolders.erase(name);
+  };
+  ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(fake.files.log.front(), "released kasso.dat");
+  EXPECT_EQ(fake.files.log.at(1), "lock kasso.dat");
+  EXPECT_EQ(fake.files.files["kasso.dat"], kOld + "Fremd,3,3,3\r\nNeu,2,2,2\r\n");
+}
+
+TEST(CommandLock, AStrayFileInTheLocksPlaceRefusesTheChangeSayingWhatToDo) {
+  using Kind = StrayLockFile::Kind;
+  const struct {
+    StrayLockFile stray;
+    const char* said;
+  } strays[] = {
+      {{".kasso.dat.lock", "bob", Kind::OtherUsers, false},
+       ".kasso.dat.lock belongs to bob and kasso may not open it; remove it or ask bob"},
+      {{".kasso.dat.lock", "me", Kind::NotRegular, true},
+       ".kasso.dat.lock is no regular file, so it cannot be the catalogue's lock; remove it"},
+      {{".kasso.dat.lock", "me", Kind::ReadOnly, true},
+       ".kasso.dat.lock may not be written, so it cannot be the catalogue's lock; remove it"},
+  };
+  for (const Change& change : kChanges) {
+    for (const auto& [stray, said] : strays) {
+      testing::FakeCommandPorts fake;
+      fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};
+      fake.files.strayLocks["kasso.dat"] = stray;
+      EXPECT_EQ(change.run(change.arguments, fake.ports), 1) << change.what << ": " << said;
+      EXPECT_EQ(fake.err.str(),
+                "kasso: " + std::string(said) + "; nothing was written to kasso.dat\n")
+          << change.what;
+      EXPECT_EQ(fake.files.files.at("kasso.dat"), kOld) << change.what << ": " << said;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The memory import and check take on input that can be no catalogue: one 8 MB line of
-// separators, measured as the peak resident size of the real binary in a child process.
+// The memory the commands take on input that can be no catalogue: one 8 MB line of separators
+// for import and check, one 64 MB field for every command that loads a catalogue, measured as
+// the peak resident size of the real binary in a child process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -77,6 +78,27 @@ TEST(InputMemoryEndToEnd, AnEightMegabyteLineOfSeparatorsTakesAFewTimesItsSize) 
       EXPECT_LT(run.peakKilobytes - bare.peakKilobytes, static_cast<long>(4 * kSize / 1024))
           << words[0] << " " << separator;
     }
+  }
+}
+
+TEST(InputMemoryEndToEnd, ACatalogueOfOneLongFieldIsRefusedWithinAFewTimesTheLargestRead) {
+  constexpr std::size_t kSize = 64 * 1024 * 1024;  // four times what the reader takes
+  constexpr long kLargestRead = 16 * 1024;         // kilobytes
+  testing::ScratchDirectory directory;
+  const ChildRun bare = runKasso(directory.path, {"--version"});
+  ASSERT_EQ(bare.status, 0);
+  writeLine(directory.path + "/field.dat", kSize, 'a');
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"list", "field.dat"},
+                                             {"find", "a", "field.dat"},
+                                             {"tapes", "field.dat"},
+                                             {"export", "field.dat"},
+                                             {"print", "field.dat"},
+                                             {"remove", "a", "field.dat"},
+                                             {"add", "Neu", "1", "1", "1", "field.dat"}}) {
+    const ChildRun run = runKasso(directory.path, words);
+    EXPECT_EQ(run.status, words[0] == "find" ? 2 : 1) << words[0];
+    EXPECT_LT(run.peakKilobytes - bare.peakKilobytes, 4 * kLargestRead) << words[0];
   }
 }
 

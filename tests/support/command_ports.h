@@ -9,8 +9,14 @@
 
 namespace kasso::testing {
 
-/// Ports for a command over files in memory and variables of its own, keeping what it writes
-/// to stdout and stderr.
+/// A clock that says the day it is set to.
+struct FixedClock : Clock {
+  Date day{2027, 1, 10};
+  Date today() const override { return day; }
+};
+
+/// Ports for a command over files in memory, variables of its own and a fixed today, keeping
+/// what it writes to stdout and stderr.
 struct FakeCommandPorts {
   FakeFileSystem files;
   std::ostringstream out;
@@ -21,6 +27,8 @@ struct FakeCommandPorts {
                        if (found == environment.end()) return std::nullopt;
                        return found->second;
                      }};
+  FixedClock clock;
+  FakeCommandPorts() { ports.clock = &clock; }
 };
 
 }  // namespace kasso::testing

@@ -46,6 +46,11 @@ class FakeFileSystem : public FileSystem {
 
   /// Names whose lock another process holds, with that process: every lock of them is refused.
   std::map<std::string, long> lockHolders;
+  /// Plays the holder of a lock in lockHolders while a lock waits for it (with its name): it
+  /// may let go (leave lockHolders), and the lock is then taken.
+  std::function<void(const std::string&)> whileWaiting;
+  /// Names whose lock's place holds a stray file, which every lock of them finds.
+  std::map<std::string, StrayLockFile> strayLocks;
   /// Plays the writer that had the lock before: runs as a lock is being taken, before it is
   /// given (with the lock's name).
   std::function<void(const std::string&)> beforeLock;
@@ -62,14 +67,17 @@ class FakeFileSystem : public FileSystem {
     return {std::make_unique<Input>(*this, file->second), kFileOk};
   }
 
-  Locked lock(const std::string& name, std::chrono::milliseconds) override {
+  Locked lock(const std::string& name, std::chrono::milliseconds wait) override {
     if (auto refusal = refused.find(name); refusal != refused.end())
-      return {nullptr, FileFailure{refusal->second}, false, 0};
+      return {nullptr, FileFailure{refusal->second}, false, 0, std::nullopt};
+    if (lockHolders.contains(name) && wait.count() > 0 && whileWaiting) whileWaiting(name);
     if (auto holder = lockHolders.find(name); holder != lockHolders.end())
-      return {nullptr, FileFailure{70}, true, holder->second};
+      return {nullptr, FileFailure{70}, true, holder->second, std::nullopt};
+    if (auto stray = strayLocks.find(name); stray != strayLocks.end())
+      return {nullptr, FileFailure{70}, false, 0, stray->second};
     if (beforeLock) beforeLock(name);
     log.push_back("lock " + name);
-    return {std::make_unique<Lock>(*this, name), kFileOk, false, 0};
+    return {std::make_unique<Lock>(*this, name), kFileOk, false, 0, std::nullopt};
   }
 
   bool isDirectory(const std::string& name) override { return directories.contains(name); }

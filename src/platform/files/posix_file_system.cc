@@ -1,21 +1,19 @@
 #include "platform/files/posix_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <csignal>
-#include <random>
 #include <string_view>
 #include <utility>
 
 #include "base/cp437.h"
 #include "base/failure.h"
+#include "platform/files/posix_backup.h"
 #include "platform/files/posix_file_errors.h"
 #include "platform/files/posix_file_lock.h"
 #include "platform/files/posix_place.h"
@@ -54,28 +52,6 @@ class PosixInputFile : public InputFile {
   Descriptor fd_;
 };
 
-// A name of its own for a file beside the catalogue: ".kasso-" and six random characters.
-std::string temporaryName() {
-  static constexpr std::string_view kLetters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = ".kasso-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-  return name;
-}
-
-// A new empty file in the directory, readable and writable by the user only, and its name.
-Descriptor createTemporary(int directory, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = temporaryName();
-    Descriptor fd(::openat(directory, name.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd || errno != EEXIST) return fd;
-  }
-  return Descriptor{};
-}
-
 // The file at the place may be replaced: missing, or a regular file that may be written. A
 // read-only file stays protected although its directory allows the rename. Gives the file's
 // status, or nothing when it is missing.
@@ -106,33 +82,16 @@ void takeOver(int fd, const std::optional<struct stat>& old) {
   ::fchmod(fd, old->st_mode & 07777);
 }
 
-// The number after the highest "<name>.~N~" in the directory, or 1 when it cannot be listed.
-int nextBackupNumber(const Place& place) {
-  const int listing = ::openat(place.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* directory = listing < 0 ? nullptr : ::fdopendir(listing);
-  if (directory == nullptr) {
-    if (listing >= 0) ::close(listing);
-    return 1;
-  }
-  const std::string prefix = place.name + ".~";
-  int highest = 0;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix) || !name.ends_with('~')) continue;
-    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
-    int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty())
-      highest = std::max(highest, number);
-  }
-  ::closedir(directory);
-  return highest == INT_MAX ? 1 : highest + 1;
-}
-
+// The new content of the file at the place, in a temporary file beside it until the commit.
+// The commit renames it over the name; for a file with other names (hard links) it writes the
+// bytes into that file instead, so that every name sees them.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(Place place, Descriptor fd, std::string temporary)
-      : place_(std::move(place)), fd_(std::move(fd)), temporary_(std::move(temporary)) {}
+  PosixOutputFile(Place place, Descriptor fd, std::string temporary,
+                  const std::optional<struct stat>& old)
+      : place_(std::move(place)), fd_(std::move(fd)), temporary_(std::move(temporary)) {
+    if (old && hasOtherNames(place_, *old)) linked_ = old;
+  }
   ~PosixOutputFile() override {
     fd_.reset();
     if (!committed_) ::unlinkat(place_.directory.get(), temporary_.c_str(), 0);
@@ -140,22 +99,17 @@ class PosixOutputFile : public OutputFile {
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
-  FileFailure write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return failureForErrno(errno, FileStep::Write);
-      if (count == 0) return FileFailure{failure::kDiskFull};
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return kFileOk;
-  }
+  FileFailure write(std::string_view bytes) override { return writeFileBytes(fd_.get(), bytes); }
 
   FileFailure commit() override {
     if (::fsync(fd_.get()) != 0) return failureForErrno(errno, FileStep::Write);
     // On Linux the descriptor is gone even after EINTR, and the data was synced before.
     if (fd_.reset() != 0 && errno != EINTR) return failureForErrno(errno, FileStep::Write);
     if (const FileFailure failure = checkName()) return failure;
+    if (linked_) {
+      Descriptor target = openLinked();
+      if (target) return writeInPlace(target.get());
+    }
     const int directory = place_.directory.get();
     if (::renameat(directory, temporary_.c_str(), directory, place_.name.c_str()) != 0)
       return failureForErrno(errno, FileStep::Write);
@@ -177,9 +131,35 @@ class PosixOutputFile : public OutputFile {
     return S_ISREG(status.st_mode) ? kFileOk : kNoRegularFile;
   }
 
+  // The linked file, open for writing, when the name is still that file; else nothing, and
+  // the new content replaces whatever took the name.
+  Descriptor openLinked() const {
+    Descriptor target(::openat(place_.directory.get(), place_.name.c_str(),
+                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!target || ::fstat(target.get(), &status) != 0 || status.st_dev != linked_->st_dev ||
+        status.st_ino != linked_->st_ino)
+      return Descriptor{};
+    return target;
+  }
+
+  // A copy of the old content is kept as a backup first: should the writing stop half way, the
+  // old version is there; once the new content is synced the copy goes again.
+  FileFailure writeInPlace(int target) {
+    const Kept backup = keepBackupAt(place_, true);
+    if (backup.failure) return backup.failure;
+    const int directory = place_.directory.get();
+    const Descriptor from(::openat(directory, temporary_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!from) return failureForErrno(errno, FileStep::Write);
+    if (const FileFailure failure = copyBytes(from.get(), target)) return failure;
+    if (!backup.name.empty()) ::unlinkat(directory, backup.name.c_str(), 0);
+    return kFileOk;  // the temporary file goes with this object
+  }
+
   Place place_;
   Descriptor fd_;
   std::string temporary_;
+  std::optional<struct stat> linked_;  ///< the old file, when it has other names
   bool committed_ = false;
 };
 
@@ -230,46 +210,39 @@ Opened<OutputFile> PosixFileSystem::createForWriting(const std::string& typedNam
   Descriptor fd = createTemporary(place.directory.get(), temporary);
   if (!fd) return {nullptr, failureForErrno(errno, FileStep::Create)};
   takeOver(fd.get(), old);
-  return {std::make_unique<PosixOutputFile>(std::move(place), std::move(fd), std::move(temporary)),
-          kFileOk};
+  return {
+      std::make_unique<PosixOutputFile>(std::move(place), std::move(fd), std::move(temporary), old),
+      kFileOk};
 }
 
 Locked PosixFileSystem::lock(const std::string& typedName, std::chrono::milliseconds wait) {
   const std::string name = linuxFileName(typedName);
-  if (holdsNul(name)) return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0};
+  if (holdsNul(name))
+    return {nullptr, FileFailure{failure::kIllegalFileName}, false, 0, std::nullopt};
   Place place;
-  if (const FileFailure failure = findPlace(name, place)) return {nullptr, failure, false, 0};
+  if (const FileFailure failure = findPlace(name, place))
+    return {nullptr, failure, false, 0, std::nullopt};
   struct stat status {};
   const bool exists =
       ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   return lockPlace(std::move(place), exists ? std::optional(status) : std::nullopt, wait);
 }
 
-// A hard link keeps the name in place all the time and needs no space; where the file system
-// has no hard links, the bytes are copied.
+// A hard link keeps the name in place all the time and needs no space. A file with other
+// names is written in place, so its backup is a copy, as it is where the file system has no
+// hard links.
 Kept PosixFileSystem::keepBackup(const std::string& typedName) {
   const std::string name = linuxFileName(typedName);
   if (holdsNul(name)) return {"", FileFailure{failure::kIllegalFileName}};
   Place place;
   if (const FileFailure failure = findPlace(name, place)) return {"", failure};
-  const int directory = place.directory.get();
   struct stat status {};
-  if (::fstatat(directory, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return {"", errno == ENOENT ? kFileOk : failureForErrno(errno, FileStep::Write)};
-  if (!S_ISREG(status.st_mode)) return {"", kNoRegularFile};
-  for (int number = nextBackupNumber(place);; ++number) {
-    const std::string backup = backupName(place.name, number);
-    if (::linkat(directory, place.name.c_str(), directory, backup.c_str(), 0) == 0) {
-      const std::string path = backupName(place.path, number);
-      return {place.path == name ? backupName(typedName, number) : utf8ToCp437(path).bytes,
-              kFileOk};
-    }
-    if (errno == EEXIST) continue;
-    if (errno == ENOENT) return {"", kFileOk};  // removed meanwhile: nothing left to keep
-    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK)
-      return FileSystem::keepBackup(typedName);
-    return {"", failureForErrno(errno, FileStep::Write)};
-  }
+  const bool copy =
+      ::fstatat(place.directory.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      hasOtherNames(place, status);
+  Kept kept = keepBackupAt(place, copy);
+  if (!kept.name.empty()) kept.name = pathBeside(place, kept.name);
+  return kept;
 }
 
 void ignoreFileSizeSignal() {

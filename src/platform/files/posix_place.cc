@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <random>
+#include <string_view>
 
 #include "base/failure.h"
 #include "platform/files/posix_file_errors.h"
@@ -97,7 +99,29 @@ std::string followedPath(const std::string& from, const std::string& target) {
   return (directory == "/" ? "" : directory) + "/" + target;
 }
 
+// A name of its own for a file beside the catalogue: ".kasso-" and six random characters.
+std::string temporaryName() {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name = ".kasso-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name;
+}
+
 }  // namespace
+
+// A new empty file in the directory, readable and writable by the user only, and its name.
+Descriptor createTemporary(int directory, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporaryName();
+    Descriptor fd(::openat(directory, name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd || errno != EEXIST) return fd;
+  }
+  return Descriptor{};
+}
 
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);

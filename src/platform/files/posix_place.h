@@ -32,6 +32,11 @@ class Descriptor {
 /// The permission bits of a new file: read and write for all that the umask leaves.
 mode_t newFileMode();
 
+/// A new empty file in the directory, readable and writable by the user only, under a name of
+/// its own (".kasso-" and six random characters), given in `name`; an empty descriptor with
+/// errno when none can be made.
+Descriptor createTemporary(int directory, std::string& name);
+
 /// The file that a save replaces: its directory, opened, and its name in there.
 struct Place {
   Descriptor directory;
