@@ -5,6 +5,7 @@
 #include "base/message.h"
 #include "catalogue/catalogue_merge.h"
 #include "commands/merge_notice.h"
+#include "commands/merge_shelf.h"
 
 namespace kasso {
 namespace {
@@ -112,6 +113,8 @@ ExitStatus runMerge(const CommandArguments& arguments, CommandPorts& ports) {
   const CatalogueOperand ours = catalogueOperand(arguments, 1, ports.err);
   const CatalogueOperand theirs = catalogueOperand(arguments, 2, ports.err);
   if (!base.name || !ours.name || !theirs.name) return exit_status::kUsage;
+  if (isShelfFile(ports.files, *ours.name))
+    return mergeShelfFiles(base, ours, theirs, ports, force);
   const std::optional<std::vector<FilmRow>> baseRecords = versionRecords(base, ports, force);
   if (!baseRecords) return exit_status::kFailed;
   const std::optional<std::vector<FilmRow>> theirsRecords = versionRecords(theirs, ports, force);

@@ -79,6 +79,21 @@ TEST(MergeCommand, TheUnionPutsBackWhatFileLacksAndLeavesOtherAsItIs) {
             kBase);
 }
 
+TEST(MergeCommand, MergesShelfFilesLineByTapeKeepingOursWhereBothChangedATape) {
+  const std::string header = "number,length,place,lent to,lent on,due,note\n";
+  const std::string base = header + "1,1:00,,,,,\n2,1:00,Keller,,,,\n";
+  const std::string ours = header + "1,1:30,,,,,\n2,1:00,Keller,,,,\n";
+  const std::string theirs = header + "1,2:00,,,,,\n2,1:00,Regal,,,,\n3,4:00,,,,,\n";
+  const MergeRun run =
+      merge({"base", "ours", "theirs"}, {{"base", base}, {"ours", ours}, {"theirs", theirs}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.files.at("ours"), header + "1,1:30,,,,,\n2,1:00,Regal,,,,\n3,4:00,,,,,\n");
+  EXPECT_EQ(run.err,
+            "kasso merge: ours: tape 1: both changed its line; ours is kept, theirs has "
+            "1,2:00,,,,,\n");
+  EXPECT_EQ(merge({"base", "ours", "base"}, {{"base", base}, {"ours", ours}}).status, 0);
+}
+
 TEST(MergeCommand, RefusesAMisreadVersionUnlessForcedAndAWrongNumberOfOperands) {
   // Five fields, then three: the reader runs them together.
   const std::string misread = "Alien,117,1:57,12,x\r\nDune,137,2:17\r\n";
