@@ -58,8 +58,11 @@ class TwoClones : public ::testing::Test {
     git("init -q -b main " + first, ".");
     std::filesystem::copy_file(kDemo, first + "/kasso.dat");
     git("config merge.kasso.driver " + shellQuote(KASSO_BINARY " merge %O %A %B"), first);
-    runShell("echo 'kasso.dat merge=kasso -text' > " + shellQuote(first + "/.gitattributes"));
-    commit(first, "the catalogue");
+    runShell("printf 'kasso.dat merge=kasso -text\\nkasso.tapes merge=kasso\\n' > " +
+             shellQuote(first + "/.gitattributes"));
+    kasso("tape 12 --place Keller", first);
+    kasso("tape 31 --place Keller", first);
+    commit(first, "the catalogue and its shelf");
     git("clone -q --bare " + shellQuote(first) + " " + shellQuote(origin), ".");
     git("remote add origin " + shellQuote(origin), first);
     git("fetch -q origin", first);
@@ -94,13 +97,16 @@ class TwoClones : public ::testing::Test {
 
 TEST_F(TwoClones, GitPullMergesEveryChangeOfBothWithoutAConflict) {
   kasso("add Zugabe 99 1:39 77", first);
-  commit(first, "a film added");
+  kasso("tape 31 --length 3:00", first);
+  commit(first, "a film added, a tape's length");
   ASSERT_EQ(git("push -q", first), "status 0\n");
 
   kasso("remove 'Bahnhof Zoo bei Nacht'", second);
   replaceInMenu(second, "3", "Zwischenfall");
-  commit(second, "a film removed, another replaced");
-  EXPECT_EQ(git("pull -q --no-rebase --no-edit", second), "Auto-merging kasso.dat\nstatus 0\n");
+  kasso("tape 12 --place Regal", second);  // the line next to tape 31's
+  commit(second, "a film removed, another replaced, a tape moved");
+  EXPECT_EQ(git("pull -q --no-rebase --no-edit", second),
+            "Auto-merging kasso.dat\nAuto-merging kasso.tapes\nstatus 0\n");
 
   const std::string merged = fileBytes(second + "/kasso.dat");
   EXPECT_TRUE(holds(merged, "Zugabe,99,1:39,77\r\n")) << merged;
@@ -108,7 +114,10 @@ TEST_F(TwoClones, GitPullMergesEveryChangeOfBothWithoutAConflict) {
   EXPECT_FALSE(holds(merged, "Bahnhof Zoo")) << merged;
   EXPECT_FALSE(holds(merged, "Am Ende des Sommers")) << merged;
   EXPECT_FALSE(holds(merged, "<<<<<<<")) << merged;
-  EXPECT_EQ(kasso("check", second), "kasso.dat: 30 films, no problems\nstatus 0\n");
+  EXPECT_EQ(kasso("check", second),
+            "kasso.dat: 30 films, no problems\nkasso.tapes: 2 tapes, no problems\nstatus 0\n");
+  EXPECT_EQ(fileBytes(second + "/kasso.tapes"),
+            "number,length,place,lent to,lent on,due,note\n12,,Regal,,,,\n31,3:00,Keller,,,,\n");
   EXPECT_EQ(git("status --porcelain", second), "status 0\n");
 }
 
