@@ -7,6 +7,7 @@
 #         value of --union)
 #   CSV   a CSV file: *.csv files and directories
 #   the value of --encoding: the character sets kasso converts
+#   the values of --kind and --paper: the kinds of label and the papers; of --pdf: *.pdf files
 # Any other operand (a title, a time, a number) has no candidates.
 
 _kasso_encodings=(UTF-8 WINDOWS-1252 ISO-8859-1 ISO-8859-15 CP437 CP850)
@@ -49,29 +50,23 @@ _kasso_read_synopsis() {
 # Sets _kasso_commands to the names the help lists and, for the named command, reads its
 # line; without a command, the menu's own options and its catalogue.
 _kasso_read_help() {
-  local program=$1 command=$2 line found=
+  local program=$1 command=$2 line found= last=
   _kasso_commands=()
   _kasso_options=(--help --version --keys) _kasso_valued=() _kasso_instead=() _kasso_operands=(FILE)
   local help
   help=$(LC_ALL=C LANGUAGE= "$program" --help 2>/dev/null) || return
-  local commands=0 more=
+  local commands=0
   while IFS= read -r line; do
     if [[ $line == Commands* ]]; then
       commands=1
     elif ((commands)) && [[ $line =~ ^\ \ ([a-z][a-z-]*)(\ |$) ]]; then
       _kasso_commands+=("${BASH_REMATCH[1]}")
-      more=
-      if [[ ${BASH_REMATCH[1]} == "$command" ]]; then
-        found=$line
-        # A synopsis too wide for a line goes on indented under its first option.
-        printf -v more '%*s' $((${#command} + 3)) ''
-      fi
-    elif [[ -n $more && $line == "$more"[![:space:]]* ]]; then
-      found+=" ${line#"$more"}"
+      last=${BASH_REMATCH[1]}
+      [[ $last == "$command" ]] && found=$line
+    elif ((commands)) && [[ $line =~ ^\ {3,}(\[.*) && $last == "$command" ]]; then
+      found+=" ${BASH_REMATCH[1]}" # a synopsis too wide for one line goes on indented
     elif ((commands)) && [[ -z $line ]]; then
       commands=0
-    else
-      more=
     fi
   done <<<"$help"
   if [[ -n $found ]]; then
@@ -194,8 +189,13 @@ _kasso() {
     cur=${cur#*=}
   fi
   if [[ -n $value_of ]]; then
-    [[ $value_of == --encoding ]] && _kasso_encoding_names "$cur"
-    [[ $value_of == --union ]] && _kasso_files dat "$cur"
+    case $value_of in
+    --encoding) _kasso_encoding_names "$cur" ;;
+    --kind) COMPREPLY=($(compgen -W "spine face card" -- "$cur")) ;;
+    --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
+    --pdf) _kasso_files pdf "$cur" ;;
+    --union) _kasso_files dat "$cur" ;;
+    esac
   elif [[ $cur == -* && $ended == 0 ]]; then
     _kasso_matching "$cur" "${_kasso_options[@]}"
   else

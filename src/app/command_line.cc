@@ -11,6 +11,7 @@
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/import.h"
+#include "commands/labels.h"
 #include "commands/lend.h"
 #include "commands/lent.h"
 #include "commands/list.h"
@@ -44,6 +45,7 @@ const std::array kCommands = {
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
+    CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
     CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},
     CommandEntry{"lend", "NUMBER TO [FILE]", 2, 3, {{"--until", "DATE"}, {"--force"}}, N_("a tape lent to someone, from today"), runLend},
@@ -139,37 +141,26 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   }
   if (!joined && index + 1 == words.size())
     return formatted(_("option '%1$s' needs a value (%1$s %2$s)"), {escaped(name), option.value});
-  arguments.values[name] = joined ? word.substr(option.name.size() + 1) : words[++index];
+  const std::string value(joined ? word.substr(option.name.size() + 1) : words[++index]);
+  arguments.values[name] = value;
+  arguments.everyValue[name].push_back(value);
   return "";
 }
 
-// The synopsis as the help shows it, from two blanks on: one that is wider than a line goes on
-// on lines of its own, indented under the command's first option (a completion reads them so),
-// and breaks only between an option's brackets and the next.
-std::string shownSynopsis(const CommandEntry& entry) {
-  constexpr std::size_t kLine = 79;
-  const std::string line = synopsis(entry);
-  const std::string indent(3 + entry.name.size(), ' ');
-  std::string text = "  ";
-  std::size_t start = 0, column = 2, depth = 0;
-  for (std::size_t pos = 0; pos <= line.size(); ++pos) {
-    if (pos < line.size() && (line[pos] != ' ' || depth > 0)) {
-      depth += line[pos] == '[' ? 1 : line[pos] == ']' ? -1 : 0;
-      continue;
-    }
-    const std::string_view word = std::string_view(line).substr(start, pos - start);
-    if (start > 0 && column + 1 + word.size() > kLine) {
-      text += "\n" + indent;
-      column = indent.size();
-    } else if (start > 0) {
-      text += ' ';
-      ++column;
-    }
-    text += word;
-    column += word.size();
-    start = pos + 1;
+// A synopsis wider than a terminal's line broken before its options, the lines after the first
+// indented.
+std::string wrapped(const std::string& line, std::size_t indent) {
+  constexpr std::size_t kMostWidth = 77;  // after the two blanks in front
+  std::string text;
+  std::size_t start = 0, width = 2;
+  while (line.size() - start > kMostWidth - width) {
+    const std::size_t cut = line.rfind(" [", start + kMostWidth - width);
+    if (cut == std::string::npos || cut <= start) break;
+    text += line.substr(start, cut - start) + "\n" + std::string(indent, ' ');
+    start = cut + 1;
+    width = indent;
   }
-  return text;
+  return text + line.substr(start);
 }
 
 // The text of --help.
@@ -189,9 +180,10 @@ std::string usageText() {
       width = std::max(width, size);
   }
   for (const CommandEntry& entry : kCommands) {
-    const std::size_t size = synopsis(entry).size();
-    const std::string indent(size <= width ? width - size + 2 : 0, ' ');
-    text += shownSynopsis(entry) + (size <= width ? indent : "\n" + std::string(width + 4, ' ')) +
+    const std::string line = synopsis(entry);
+    const std::string indent(line.size() <= width ? width - line.size() + 2 : 0, ' ');
+    text += "  " + wrapped(line, entry.name.size() + 3) +
+            (line.size() <= width ? indent : "\n" + std::string(width + 4, ' ')) +
             _(entry.summary) + "\n";
   }
   text +=

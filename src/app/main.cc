@@ -17,6 +17,7 @@
 #include "platform/clock/local_clock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
+#include "platform/pdf_module/pdf_module.h"
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/key_diagnostic.h"
 #include "platform/terminal/terminal_session.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   const kasso::LocalClock clock;
   ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();
+  ports.pdfCanvas = kasso::loadPdfCanvas;
   return kasso::runCommandLine(
       words, ports,
       [&shownErr](const std::string& catalogueFile) {

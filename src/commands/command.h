@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -18,21 +19,28 @@
 #include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
+#include "printout/label_canvas.h"
 
 namespace kasso {
 
 /// The words of a command after its name: operands in order, the options given, and the values
-/// of the options that take one (the last one given of each).
+/// of the options that take one (the last one given of each, and all of them in order).
 struct CommandArguments {
   std::vector<std::string> operands;
   std::set<std::string, std::less<>> options;
   std::map<std::string, std::string, std::less<>> values;
+  std::map<std::string, std::vector<std::string>, std::less<>> everyValue;
 
   bool has(std::string_view option) const { return options.contains(option); }
   /// The value given with an option such as --length, or nothing when it was not given.
   std::optional<std::string> value(std::string_view option) const {
     const auto found = values.find(option);
     return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+  /// Every value given with an option that may be given more than once (--number 3 --number 5).
+  std::vector<std::string> allValues(std::string_view option) const {
+    const auto found = everyValue.find(option);
+    return found == everyValue.end() ? std::vector<std::string>{} : found->second;
   }
   /// The operand at index, or the fallback when fewer were given.
   std::string operand(std::size_t index, std::string_view fallback) const {
@@ -56,6 +64,8 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// A new canvas that draws label sheets as a PDF; none where the program draws none.
+  std::function<std::unique_ptr<LabelCanvas>()> pdfCanvas = {};
   /// Standard output for human text, set where it differs from `out`: see shown().
   std::ostream* shownOut = nullptr;
   /// Today's date, for the commands that lend tapes and tell the overdue ones.

@@ -1,38 +1,12 @@
 #include "commands/print.h"
 
-#include "base/cp437.h"
 #include "base/failure.h"
 #include "base/message.h"
+#include "commands/stream_printer.h"
 #include "console/printer_channel.h"
 #include "printout/printed_list.h"
 
 namespace kasso {
-namespace {
-
-// A printer whose paper is the command's standard output. In UTF-8 it feeds a spooler or a
-// file, whose sheets are not the printout's pages: each page then ends with a form feed.
-class StreamPrinter : public PrinterDevice {
- public:
-  StreamPrinter(std::ostream& out, bool utf8) : out_(out), utf8_(utf8) {}
-
-  void writeByte(std::uint8_t byte) override {
-    const char text = static_cast<char>(byte);
-    if (utf8_) {
-      out_ << printerGlyphs({&text, 1});
-    } else {
-      out_.put(text);
-    }
-  }
-  void pageEnd() override {
-    if (utf8_) out_.put('\f');
-  }
-
- private:
-  std::ostream& out_;
-  bool utf8_;
-};
-
-}  // namespace
 
 ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
   const auto [given, name] = catalogueOperand(arguments, 0, ports.err);

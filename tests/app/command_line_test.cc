@@ -199,9 +199,13 @@ TEST(CommandLine, HumanTextGoesToTheShownOutputAndDataToStdoutAsItIs) {
     std::vector<std::string_view> words;
     bool human;
   } cases[] = {
-      {{"list"}, true},   {{"find", "a"}, true},  {{"tapes"}, true},   {{"check"}, true},
-      {{"--help"}, true}, {{"--version"}, true},  {{"export"}, false}, {{"print", "--utf8"}, false},
-      {{"print"}, false}, {{"tape", "12"}, true}, {{"lent"}, true},    {{"stats"}, true},
+      {{"list"}, true},    {{"find", "a"}, true},
+      {{"tapes"}, true},   {{"check"}, true},
+      {{"--help"}, true},  {{"--version"}, true},
+      {{"export"}, false}, {{"print", "--utf8"}, false},
+      {{"print"}, false},  {{"tape", "12"}, true},
+      {{"lent"}, true},    {{"stats"}, true},
+      {{"labels"}, false}, {{"labels", "--utf8"}, false},
   };
   for (const auto& c : cases) {
     testing::FakeCommandPorts fake;

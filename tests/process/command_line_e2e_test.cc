@@ -48,8 +48,8 @@ TEST(CommandLineEndToEnd, TheMenuShowsTheNamedCatalogueAndQuitSavesIt) {
 TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
   const std::string help = outputOf("--help");
   for (const char* line : {"Usage: kasso [FILE]", "\n  export [--encoding NAME] [--raw] [FILE] ",
-                           "\n  import [--force] [--encoding NAME] [--keep-times] [--append] "
-                           "[--dry-run] CSV\n         [FILE]\n",
+                           "\n  import [--force] [--encoding NAME] [--keep-times] [--append]\n"
+                           "         [--dry-run] CSV [FILE]\n",
                            "\n  check [FILE] ", "\n  print [--utf8] [FILE] "})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));

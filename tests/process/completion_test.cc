@@ -114,6 +114,10 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"return 5 ", kCatalogues},
       {"lent --overdue a.dat ", kCatalogues},
       {"stats ", kCatalogues},
+      {"labels --kind ", "card face spine"},
+      {"labels --paper l", "letter"},
+      {"labels --pdf ", "sub"},
+      {"labels --pdf x.pdf --start 5 ", kCatalogues},
       {"import --append --dry-run ", "films.csv sub"},  // options from a synopsis of two lines
       {"merge ", kCatalogues},
       {"merge a.dat a.dat ", kCatalogues},

@@ -34,6 +34,11 @@ if command -v man >/dev/null; then
 fi
 gzip -t "$prefix/share/doc/kasso/NEWS.gz"
 
+# The installed kasso finds its installed PDF module and draws label sheets with it.
+drawn=$(cd "$prefix" && printf 'Alien,117,1:57,12\r\n' >films.dat &&
+  "$prefix/bin/kasso" labels --pdf films.pdf films.dat && head -c 5 films.pdf)
+[ "$drawn" = "%PDF-" ] || { echo "the installed kasso draws no PDF: $drawn"; exit 1; }
+
 # The installed completion, sourced into a bash, completes the installed kasso's commands.
 completion=$prefix/share/bash-completion/completions/kasso
 offered=$(bash --norc --noprofile -c 'source "$1" && COMP_WORDS=("$2" ex) COMP_CWORD=1 &&

@@ -338,5 +338,40 @@ TEST(SpoolerEndToEnd, ThroughAPdfQueueEachPageIsASheetOfItsOwn) {
   EXPECT_NE(info.find("Title:           kasso.dat\n"), std::string::npos) << info;
 }
 
+TEST(SpoolerEndToEnd, LabelsThroughAPdfQueueComeWholeOnEachSheet) {
+  if (::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0 ||
+      testing::runShell("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
+                        "echo y") != "y\n")
+    GTEST_SKIP() << "texttopdf, pdfinfo and pdftotext are not installed (cups-filters, "
+                    "poppler-utils)";
+  PrivateScheduler cups;
+  const std::string pdf = cups.failure().empty() ? cups.addQueue("labels", true) : "";
+  if (pdf.empty()) GTEST_SKIP() << cups.failure();
+
+  testing::runShell("export " + cups.server() + "; " + shellQuote(KASSO_BINARY) +
+                    " labels --kind face --utf8 " + shellQuote(kSource + "/demo/kasso.dat") +
+                    " | lp -d labels");
+  ASSERT_TRUE(testing::waitUntil([&] { return fileBytes(pdf).ends_with("%%EOF\n"); },
+                                 std::chrono::seconds(30)))
+      << "no PDF from the queue";
+  // A sheet for each page of 60 lines, and on each whole labels: it begins and ends with a cut
+  // line.
+  const std::string printed = fileBytes(kSource + "/tests/data/labels/demo_face.prn");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  const std::size_t sheets = lines / 60;
+  ASSERT_GT(sheets, 1u);
+  const std::string info = testing::runShell("pdfinfo " + shellQuote(pdf));
+  EXPECT_NE(info.find("\nPages:           " + std::to_string(sheets) + "\n"), std::string::npos)
+      << info;
+  const std::string cut = sheetLines(pdf, 1).front();
+  for (int sheet = 1; sheet <= static_cast<int>(sheets); ++sheet) {
+    const std::vector<std::string> text = sheetLines(pdf, sheet);
+    ASSERT_GE(text.size(), 2u) << "sheet " << sheet;
+    EXPECT_EQ(text.front(), cut) << "sheet " << sheet;
+    EXPECT_EQ(text.back(), cut) << "sheet " << sheet;
+  }
+}
+
 }  // namespace
 }  // namespace kasso
