@@ -10,6 +10,7 @@
 #include "commands/check.h"
 #include "commands/export.h"
 #include "commands/find.h"
+#include "commands/html.h"
 #include "commands/import.h"
 #include "commands/labels.h"
 #include "commands/lend.h"
@@ -52,6 +53,7 @@ const std::array kCommands = {
     CommandEntry{"return", "NUMBER [FILE]", 1, 2, {{"--force"}}, N_("a lent tape back on the shelf"), runReturn},
     CommandEntry{"lent", "[FILE]...", 0, kAnyNumber, {{"--overdue"}}, N_("the lent tapes and who has them"), runLent},
     CommandEntry{"stats", "[FILE]...", 0, kAnyNumber, {}, N_("films, tapes, fill and loans, summed"), runStats},
+    CommandEntry{"html", "[FILE]...", 0, kAnyNumber, {}, N_("the catalogues as a web page"), runHtml},
 };
 // clang-format on
 

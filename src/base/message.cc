@@ -36,7 +36,11 @@ void appendEscape(std::string& out, char32_t point) {
 
 }  // namespace
 
-std::string escaped(std::string_view text) {
+namespace {
+
+// The text with every character that acts on the text around it, and with `inShownCharset`
+// every character the shown character set lacks, as an escape.
+std::string escapedText(std::string_view text, bool inShownCharset) {
   std::string out;
   bool escapes = false;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -47,7 +51,7 @@ std::string escaped(std::string_view text) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[pos++]));
       out += escape;
       escapes = true;
-    } else if (actsOnTerminal(*point) || !shownCharset().shows(*point)) {
+    } else if (actsOnTerminal(*point) || (inShownCharset && !shownCharset().shows(*point))) {
       appendEscape(out, *point);
       escapes = true;
     } else {
@@ -55,6 +59,16 @@ std::string escaped(std::string_view text) {
     }
   }
   return escapes ? out : std::string(text);
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+  return escapedText(text, true);
+}
+
+std::string escapedInUtf8(std::string_view text) {
+  return escapedText(text, false);
 }
 
 std::string formatted(std::string_view pattern, std::initializer_list<std::string_view> texts) {
@@ -93,6 +107,25 @@ std::string _(const char* message) {
 
 std::string _n(const char* one, const char* many, unsigned long count) {
   return dngettext(kMessageDomain, one, many, count);
+}
+
+std::string languageTag(std::string_view header) {
+  constexpr std::string_view kField = "Language: ";
+  std::size_t start = header.starts_with(kField) ? 0 : header.find("\n" + std::string(kField));
+  if (start == std::string_view::npos) return "en";
+  start = header.find(kField, start) + kField.size();
+  // "de_DE.UTF-8@euro": the language and the country, without character set or modifier.
+  std::string language(header.substr(start, header.find_first_of("\n.@", start) - start));
+  std::replace(language.begin(), language.end(), '_', '-');
+  const bool sound = !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+    return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  return sound ? language : "en";
+}
+
+std::string messageLanguage() {
+  // The translations' header, the translation of the empty message, names their language.
+  return languageTag(dgettext(kMessageDomain, ""));
 }
 
 std::string counted(const char* one, const char* many, unsigned long count) {

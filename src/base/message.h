@@ -18,6 +18,10 @@ inline constexpr const char* kMessageDomain = "kasso";
 /// other text is unchanged.
 std::string escaped(std::string_view text);
 
+/// The same for UTF-8 text that goes to a file, whatever the locale: what acts on the text
+/// around it escaped, every other character kept (the web page).
+std::string escapedInUtf8(std::string_view text);
+
 /// The pattern with each `%s` replaced by the next text and each `%N$s` by the Nth; `%%` is a
 /// percent sign. The form of printf, so that translations may reorder the texts and msgfmt
 /// checks them.
@@ -33,6 +37,14 @@ std::string _n(const char* one, const char* many, unsigned long count);
 /// The form of a message for `count` with the count in place of its `%s`: "3 films" of
 /// counted("%s film", "%s films", 3).
 std::string counted(const char* one, const char* many, unsigned long count);
+
+/// The language of the messages as a language tag ("de", "pt-BR"): the language of the
+/// translations in use, "en" when the messages are the program's own English.
+std::string messageLanguage();
+
+/// The language tag of a translations' header ("Language: pt_BR" gives "pt-BR"), "en" when it
+/// names none or none that is a tag.
+std::string languageTag(std::string_view header);
 
 /// Marks a message in a table for translation; it is translated where it is used.
 constexpr const char* N_(const char* message) {

@@ -43,6 +43,20 @@ TEST(Escaped, EscapesWhatWouldActOnATerminalAndNothingElse) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(escaped(text), shown) << text;
 }
 
+TEST(LanguageTag, TakesTheLanguageOfATranslationsHeader) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Project-Id-Version: kasso\nLanguage: de\nMIME-Version: 1.0\n", "de"},
+      {"Language: pt_BR\n", "pt-BR"},
+      {"Language-Team: German\nLanguage: sr@latin\n", "sr"},
+      {"Language: de_DE.UTF-8\n", "de-DE"},
+      {"Language: \n", "en"},
+      {"Language: \"><x\n", "en"},
+      {"", "en"},  // the program's own English: no translations, no header
+      {"Language-Team: German\n", "en"},
+  };
+  for (const auto& [header, tag] : cases) EXPECT_EQ(languageTag(header), tag) << header;
+}
+
 // The program's human text shown in another character set while it lives.
 struct ShowingTextIn {
   explicit ShowingTextIn(ShownCharset charset) { showTextIn(std::move(charset)); }
