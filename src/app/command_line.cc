@@ -16,6 +16,7 @@
 #include "commands/lend.h"
 #include "commands/lent.h"
 #include "commands/list.h"
+#include "commands/merge.h"
 #include "commands/print.h"
 #include "commands/remove.h"
 #include "commands/stats.h"
@@ -37,13 +38,14 @@ constexpr const char* kCopyright =
 // clang-format off
 const std::array kCommands = {
     CommandEntry{"export", "[FILE]", 0, 1, {{"--encoding", "NAME"}, {"--raw"}}, N_("the catalogue as CSV"), runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}, {"--append"}, {"--dry-run"}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
     CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
     CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},

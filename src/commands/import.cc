@@ -8,6 +8,7 @@
 #include "base/message.h"
 #include "catalogue/charset.h"
 #include "catalogue/csv.h"
+#include "commands/import_append.h"
 
 namespace kasso {
 namespace {
@@ -20,14 +21,6 @@ std::string targetProblem(FileSystem& files, const std::string& name, bool force
   const int number = opened.failure.number();
   if (number == failure::kFileNotFound || number == failure::kPathNotFound) return "";
   return fileFailureText(files, name, number);
-}
-
-// The films, in this order, as a table the catalogue file takes.
-FilmTable tableOf(std::span<const FilmRow> films) {
-  FilmTable table;
-  table.markAllEnded();
-  for (std::size_t row = 0; row < films.size(); ++row) table[static_cast<int>(row)] = films[row];
-  return table;
 }
 
 // The file's bytes in UTF-8, read in the character set given; nothing after saying on err
@@ -48,6 +41,25 @@ std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::st
   return std::nullopt;
 }
 
+// The catalogue `name` made of the films, replacing one that is there only when `force`.
+ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
+                     const std::string& given, const std::string& name, bool force,
+                     CommandPorts& ports) {
+  reportLineProblems(csvGiven, imported.problems, ports.err);
+  if (!imported.problems.empty()) return exit_status::kFailed;
+  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  if (!locked) return exit_status::kFailed;
+  if (const std::string problem = targetProblem(ports.files, name, force); !problem.empty()) {
+    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
+    return exit_status::kFailed;
+  }
+  // Nothing of the file is known: a file that is there is kept as a backup.
+  FilmTable table = tableOf(imported.films);
+  CatalogueEdits edits{std::nullopt};
+  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
+                                                          : exit_status::kFailed;
+}
+
 }  // namespace
 
 ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
@@ -55,6 +67,11 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
+  if (arguments.has("--dry-run") && !arguments.has("--append")) {
+    ports.err << "kasso import: " << _("option '--dry-run' goes with '--append'") << "\n"
+              << _("Try 'kasso --help'.") << "\n";
+    return exit_status::kUsage;
+  }
   const std::optional<std::string> charset = arguments.value("--encoding");
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
   // The reading stops where the films are known (at the film past 200), from the bytes read so
@@ -68,19 +85,12 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
-  reportLineProblems(csvGiven, imported.problems, ports.err);
-  if (!imported.problems.empty()) return exit_status::kFailed;
-  const std::optional<Locked> locked = lockForCommand(given, *name, ports);
-  if (!locked) return exit_status::kFailed;
-  if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
-      !problem.empty()) {
-    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
-    return exit_status::kFailed;
-  }
-  // Nothing of the file is known: a file that is there is kept as a backup.
-  FilmTable table = tableOf(imported.films);
-  CatalogueEdits edits{std::nullopt, std::nullopt};
-  if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kFailed;
+  const ExitStatus status =
+      arguments.has("--append")
+          ? appendImported(imported, csvGiven, {given, name}, arguments.has("--force"),
+                           arguments.has("--dry-run"), ports)
+          : importNew(imported, csvGiven, given, *name, arguments.has("--force"), ports);
+  if (status != exit_status::kDone || arguments.has("--dry-run")) return status;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "
               << counted(
