@@ -3,7 +3,8 @@
 # The commands, their options and their operands are read from the help of the kasso being
 # completed (`kasso --help` in the C locale), so they are always those of that program. What
 # kind of word an operand or an option's value is comes from its name in the help:
-#   FILE  a catalogue: *.dat files and directories
+#   FILE  a catalogue: *.dat files and directories (so are BASE, OURS, THEIRS and OTHER, and the
+#         value of --union)
 #   CSV   a CSV file: *.csv files and directories
 #   the value of --encoding: the character sets kasso converts
 #   the values of --kind and --paper: the kinds of label and the papers; of --pdf: *.pdf files
@@ -141,7 +142,7 @@ _kasso_encoding_names() {
 # The candidates for the operand of that name.
 _kasso_operand() {
   case $1 in
-  FILE) _kasso_files dat "$2" ;;
+  FILE | BASE | OURS | THEIRS | OTHER) _kasso_files dat "$2" ;;
   CSV) _kasso_files csv "$2" ;;
   esac
 }
@@ -197,6 +198,7 @@ _kasso() {
     --kind) COMPREPLY=($(compgen -W "spine face card" -- "$cur")) ;;
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
     --pdf) _kasso_files pdf "$cur" ;;
+    --union) _kasso_files dat "$cur" ;;
     *)
       [[ -n ${_kasso_choices[$value_of]:-} ]] &&
         COMPREPLY=($(compgen -W "${_kasso_choices[$value_of]//|/ }" -- "$cur"))

@@ -19,6 +19,7 @@
 #include "commands/lend.h"
 #include "commands/lent.h"
 #include "commands/list.h"
+#include "commands/merge.h"
 #include "commands/print.h"
 #include "commands/remove.h"
 #include "commands/stats.h"
@@ -40,7 +41,7 @@ constexpr const char* kCopyright =
 // clang-format off
 const std::array kCommands = {
     CommandEntry{"export", "[FILE]", 0, 1, {{"--encoding", "NAME"}, {"--raw"}}, N_("the catalogue as CSV"), runExport},
-    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}}, N_("a catalogue from a CSV file"), runImport},
+    CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}, {"--append"}, {"--dry-run"}}, N_("a catalogue from a CSV file"), runImport},
     CommandEntry{"check", "[FILE]", 0, 1, {{"--quiet"}}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
     CommandEntry{"list", "[FILE]", 0, 1, {{"--by", "title|number|length"}}, N_("every film, as the list shows it"), runList},
@@ -49,6 +50,7 @@ const std::array kCommands = {
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
     CommandEntry{"change", "TITLE [FILE]", 1, 2, {{"--number", "N"}, {"--title", "T"}, {"--minutes", "M"}, {"--time", "H:MM"}, {"--tape", "N"}, {"--force"}}, N_("a film's fields changed"), runChange},
     CommandEntry{"edit", "[FILE]", 0, 1, {{"--force"}}, N_("the films as CSV in your editor"), runEdit},
+    CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
     CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
     CommandEntry{"tape", "NUMBER [FILE]", 1, 2, {{"--length", "TIME"}, {"--place", "TEXT"}, {"--note", "TEXT"}, {"--force"}}, N_("a tape: films, length, place, loan"), runTape},

@@ -12,6 +12,7 @@
 #include "base/shown_output.h"
 #include "catalogue/catalogue_channel.h"
 #include "catalogue/film_table.h"
+#include "commands/merge_notice.h"
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/clock/local_clock.h"
@@ -71,10 +72,9 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
 // What each save that found its file changed did, once the screen is left.
 void tellChangedSaves(const std::vector<ChangedSave>& saves, std::ostream& err) {
   for (const ChangedSave& save : saves) {
-    err << "kasso: "
-        << changedSaveNotice(linuxFileName(save.name), save.outcome,
-                             linuxFileName(save.outcome.backup))
-        << "\n";
+    for (const std::string& line : changedSaveNotice(linuxFileName(save.name), save.outcome,
+                                                     linuxFileName(save.outcome.backup)))
+      err << "kasso: " << line << "\n";
   }
 }
 

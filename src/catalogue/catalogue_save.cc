@@ -1,11 +1,10 @@
 #include "catalogue/catalogue_save.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "base/failure.h"
 #include "catalogue/catalogue_file.h"
-#include "catalogue/film_order.h"
+#include "catalogue/catalogue_merge.h"
 
 namespace kasso {
 namespace {
@@ -41,55 +40,50 @@ Current readCurrent(FileSystem& files, const std::string& name, const CatalogueE
   return current;
 }
 
-// Films of `from` that `in` lacks, each film of `in` matching one of `from` at most.
-int lacking(const std::vector<FilmRow>& from, std::vector<FilmRow> in) {
-  int count = 0;
-  for (const FilmRow& film : from) {
-    if (film.isEndMarker()) continue;
-    const auto match = std::find(in.begin(), in.end(), film);
-    if (match == in.end()) {
-      ++count;
-    } else {
-      in.erase(match);
-    }
-  }
-  return count;
-}
-
-// Makes every replacement on the table; false when the old film of one is not among its films.
-bool replaceAll(FilmTable& table, const std::vector<Replacement>& replacements) {
-  for (const Replacement& replacement : replacements) {
-    const int films = table.filmCount();
-    int row = 0;
-    while (row < films && table[row] != replacement.before) ++row;
-    if (row == films) return false;
-    replaceFilm(table, row, replacement.after);
-  }
-  return true;
-}
-
 bool isLoadedVersion(const Current& current, const CatalogueEdits& edits) {
   // A missing file is the catalogue without films.
   if (!current.exists) return !edits.loaded || edits.loaded->empty();
   return current.readable && edits.loaded && *edits.loaded == current.records;
 }
 
-// The other version is merged with the replacements: true when they could all be made.
-bool merge(FileSystem& files, const std::string& name, Current& current, FilmTable& table,
-           CatalogueEdits& edits, SaveOutcome& outcome) {
-  if (!current.readable || !edits.replacements) return false;
-  FilmTable merged = current.table;
-  if (!replaceAll(merged, *edits.replacements)) return false;
-  const std::vector<FilmRow> loaded = edits.loaded.value_or(std::vector<FilmRow>{});
-  outcome.addedElsewhere = lacking(current.records, loaded);
-  outcome.removedElsewhere = lacking(loaded, current.records);
-  outcome.applied = static_cast<int>(edits.replacements->size());
-  // Without replacements the file stays as the other program wrote it.
-  if (outcome.applied > 0) {
-    CatalogueChannel channel(files);
-    saveCatalogue(channel, name, merged);
-  }
-  table = std::move(merged);
+// Keeps the file as it is now under a numbered backup name, which outcome then names.
+void keepOtherVersion(FileSystem& files, const std::string& name, SaveOutcome& outcome) {
+  const Kept kept = files.keepBackup(name);
+  if (kept.failure) raiseFailure(kept.failure.number(), Operation::Save);
+  outcome.backup = kept.name;
+}
+
+void countChanges(const CatalogueMerge& merge, SaveOutcome& outcome) {
+  outcome.merged = true;
+  outcome.addedElsewhere = merge.theirs.filmsPutIn();
+  outcome.removedElsewhere = static_cast<int>(merge.theirs.takenOut.size());
+  outcome.replaced = merge.ours.replacements();
+  outcome.otherChanges =
+      static_cast<int>(merge.ours.takenOut.size() + merge.ours.putIn.size()) - outcome.replaced;
+  outcome.conflicts = merge.conflicts;
+  outcome.leftOut = merge.leftOut;
+}
+
+// The version loaded, the table and the file as it is now merged, and the merge written
+// unless it is the file as it is; the table becomes the merge. False when there is nothing to
+// merge with: no version was loaded, or the file does not load.
+bool mergeWithCurrent(FileSystem& files, const std::string& name, Current& current,
+                      FilmTable& table, CatalogueEdits& edits, SaveOutcome& outcome) {
+  if (!current.readable || !edits.loaded) return false;
+  CatalogueMerge merge = mergeCatalogues(*edits.loaded, catalogueRecords(table), current.records);
+  countChanges(merge, outcome);
+  const bool unchanged = catalogueRecords(merge.table) == current.records;
+  // A film that the merge leaves out of the file as it is, or of the version loaded (taken out
+  // elsewhere, or not written yet by a program that writes the file in place), is kept in a
+  // link to that file.
+  if (!unchanged && (merge.conflicted() || !merge.theirs.takenOut.empty()))
+    keepOtherVersion(files, name, outcome);
+  table = std::move(merge.table);
+  if (unchanged) return true;
+  // That version is safe: a save tried again writes the merge without another copy.
+  edits = {std::move(current.records)};
+  CatalogueChannel channel(files);
+  saveCatalogue(channel, name, table);
   return true;
 }
 
@@ -106,23 +100,22 @@ SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTab
   closeCatalogue(channel);
   Current current = readCurrent(channel.files(), name, edits);
   SaveOutcome outcome;
-  if (!isLoadedVersion(current, edits)) {
+  if (isLoadedVersion(current, edits)) {
+    saveCatalogue(channel, name, table);
+  } else {
     outcome.changed = true;
     outcome.wasLoaded = edits.loaded.has_value();
     outcome.removed = !current.exists;
-    if (current.exists && !merge(channel.files(), name, current, table, edits, outcome)) {
-      const Kept kept = channel.files().keepBackup(name);
-      if (kept.failure) raiseFailure(kept.failure.number(), Operation::Save);
-      outcome.backup = kept.name;
+    if (current.exists &&
+        !mergeWithCurrent(channel.files(), name, current, table, edits, outcome)) {
+      keepOtherVersion(channel.files(), name, outcome);
       // The other version is safe: a save tried again writes the table without another copy.
-      edits = {std::move(current.records), std::nullopt};
+      edits = {std::move(current.records)};
     }
+    if (!outcome.merged) saveCatalogue(channel, name, table);
   }
-  if (!outcome.changed || outcome.removed || !outcome.backup.empty())
-    saveCatalogue(channel, name, table);
   edits.loaded = catalogueRecords(table);
   edits.loadedBytes.reset();
-  if (edits.replacements) edits.replacements->clear();
   return outcome;
 }
 
@@ -148,8 +141,7 @@ int loadLocked(CatalogueChannel& channel, const std::string& name, FilmTable& ta
   const Locked locked = lockOrNote(channel.files(), name, state, wait);
   if (locked.held) raiseFailure(failure::kPermissionDenied, Operation::Load);
   const int records = loadCatalogue(channel, name, table, state);
-  state.edits = {catalogueRecords(table), std::vector<Replacement>{},
-                 std::string(channel.bytesRead())};
+  state.edits = {catalogueRecords(table), std::string(channel.bytesRead())};
   return records;
 }
 

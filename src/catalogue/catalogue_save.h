@@ -17,11 +17,13 @@ std::vector<FilmRow> catalogueRecords(const FilmTable& table);
 
 /// Saves the table over the file name, which must be locked, so that no version is lost that
 /// the edits do not know. The file as it is now is read first; when it is the version loaded,
-/// the table is written. Otherwise the edits' replacements are made once more on it, each
-/// where its old film still stands unchanged, and that is written (or, without replacements,
-/// the file is left as it is) and becomes the table. When one of them cannot be made, or the
-/// table changed in other ways, the file is kept as a numbered backup and the table is
-/// written. Afterwards the edits know the file as it is. Failures are raised as a save's.
+/// the table is written. Otherwise the version loaded (the base), the table (ours) and the file
+/// (theirs) are merged (see mergeCatalogues), the table becomes the merge, and the merge is
+/// written unless it is the file as it is. Before that the file is kept as a numbered backup
+/// when the merge leaves out a film of it or of the version loaded, or found a conflict; and
+/// when there is nothing to merge (no version was loaded, or the file does not load), the file
+/// is kept so and the table written. Afterwards the edits know the file as it is. Failures are
+/// raised as a save's.
 SaveOutcome saveOver(CatalogueChannel& channel, const std::string& name, FilmTable& table,
                      CatalogueEdits& edits);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <span>
 
@@ -325,6 +326,23 @@ LineProblem notUtf8(std::string_view bytes) {
                           {readingAs(text, "WINDOWS-1252") + more, fromCp437(text) + more})};
 }
 
+// The films sorted by title (stable), each with its line.
+void sortByTitle(ImportedFilms& imported) {
+  std::vector<std::size_t> order(imported.films.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return titleBefore(imported.films[a].title, imported.films[b].title);
+  });
+  std::vector<FilmRow> films;
+  std::vector<std::size_t> lines;
+  for (const std::size_t index : order) {
+    films.push_back(std::move(imported.films[index]));
+    lines.push_back(imported.lines[index]);
+  }
+  imported.films = std::move(films);
+  imported.lines = std::move(lines);
+}
+
 // A field of more bytes than this has more than 255 characters in UTF-8 as well; a header
 // and 201 films are enough to find the film too many.
 constexpr CsvLimits kImportLimits{FilmTable::kRows + 2, 4 * kLongestField};
@@ -367,10 +385,9 @@ ImportedFilms filmsFromCsv(std::string_view bytes, bool keepTimes) {
       break;
     }
     imported.films.push_back(filmOf(csv.records[i], keepTimes, imported));
+    imported.lines.push_back(csv.records[i].line);
   }
-  std::stable_sort(
-      imported.films.begin(), imported.films.end(),
-      [](const FilmRow& a, const FilmRow& b) { return titleBefore(a.title, b.title); });
+  sortByTitle(imported);
   std::stable_sort(imported.problems.begin(), imported.problems.end(),
                    [](const LineProblem& a, const LineProblem& b) { return a.line < b.line; });
   return imported;

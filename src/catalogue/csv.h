@@ -90,6 +90,7 @@ CsvRecords readCsv(std::string_view text, const CsvLimits& limits = {});
 /// that is not as Windows-1252 and as code page 437 read it.
 struct ImportedFilms {
   std::vector<FilmRow> films;
+  std::vector<std::size_t> lines;  ///< the line each of the films begins on
   std::vector<LineProblem> problems;
   int timesTakenBack = 0;  ///< real times made h:mm again
 };

@@ -35,17 +35,18 @@ bool titleBefore(std::string_view a, std::string_view b) {
   });
 }
 
+FilmTable tableOf(std::span<const FilmRow> records) {
+  FilmTable table;
+  table.markAllEnded();
+  for (std::size_t row = 0; row < records.size(); ++row)
+    table[static_cast<int>(row)] = records[row];
+  table.setRecordsRead(static_cast<int>(records.size()));
+  return table;
+}
+
 void resetAll(FilmTable& table, ProgramState& state) {
   table = FilmTable{};
   state = ProgramState{};
-}
-
-FilmTable tableOfFilms(std::span<const FilmRow> films) {
-  FilmTable table;
-  table.markAllEnded();
-  for (std::size_t row = 0; row < films.size() && row < FilmTable::kRows; ++row)
-    table[static_cast<int>(row)] = films[row];
-  return table;
 }
 
 }  // namespace kasso

@@ -55,14 +55,13 @@ class FilmTable {
   int recordsRead_ = 0;
 };
 
-/// The films, in this order, as a table the catalogue file takes (at most kRows of them).
-FilmTable tableOfFilms(std::span<const FilmRow> films);
-
-/// A change of the table that a save can make once more on the file as it is then: the film
-/// `before` became `after`, at its place by title.
-struct Replacement {
-  FilmRow before;
-  FilmRow after;
+/// A film of the base that two versions of a catalogue changed, each in another way: what each
+/// put in its place, nothing where it took the film out without one.
+struct MergeConflict {
+  FilmRow film;
+  std::optional<FilmRow> ours;
+  std::optional<FilmRow> theirs;
+  friend bool operator==(const MergeConflict&, const MergeConflict&) = default;
 };
 
 /// What a save must know of the file it replaces.
@@ -70,9 +69,6 @@ struct CatalogueEdits {
   /// The file's records as they were read (and the save's own since); nothing when none was
   /// read. A missing file has no records.
   std::optional<std::vector<FilmRow>> loaded;
-  /// The table's changes since, when they are all replacements; nothing when it changed in
-  /// other ways.
-  std::optional<std::vector<Replacement>> replacements = std::vector<Replacement>{};
   /// The file's bytes up to where the reader's file ends, when they were read whole: a save
   /// that finds the file so needs not read its records again. Nothing when not known.
   std::optional<std::string> loadedBytes = std::nullopt;
@@ -84,10 +80,14 @@ struct SaveOutcome {
   bool changed = false;      ///< the file was not the version loaded
   bool wasLoaded = true;     ///< a version had been loaded before
   bool removed = false;      ///< it was gone; the table was written anew
-  int addedElsewhere = 0;    ///< films in the file that the version loaded lacked, kept
-  int removedElsewhere = 0;  ///< films of the version loaded that the file lacked
-  int applied = 0;           ///< replacements made once more on the file as it was
-  std::string backup;        ///< the name the other version is kept under, or ""
+  bool merged = false;       ///< the table was merged with the file as it was
+  int addedElsewhere = 0;    ///< films that the file had beyond the version loaded
+  int removedElsewhere = 0;  ///< films of the version loaded that the file lacked, left out
+  int replaced = 0;          ///< films of the table that replaced one loaded
+  int otherChanges = 0;      ///< films the table put in or took out otherwise
+  std::vector<MergeConflict> conflicts;  ///< films that both changed; every new one kept
+  std::vector<FilmRow> leftOut;          ///< films of the file that found no room in 200
+  std::string backup;                    ///< the name the other version is kept under, or ""
 };
 
 /// One save that found its file changed: the file's name and the outcome.
@@ -118,7 +118,7 @@ struct ProgramState {
   std::string failureContext;  ///< kFile or kPrinter: which failure screen the trap shows
   float pageNumber = 0;        ///< printed at the foot of each page; counts on across jobs
   std::string lastKey;         ///< key text of the last keyboard poll
-  CatalogueEdits edits;        ///< the last load's records and the replacements since
+  CatalogueEdits edits;        ///< the records of the last load, or of the last save
   std::vector<ChangedSave> changedSaves;  ///< to be told once the screen is left
   std::vector<StrayLockNote> strayLocks;  ///< to be told once the screen is left
 
@@ -127,6 +127,10 @@ struct ProgramState {
 
 /// The order of titles: byte by byte as unsigned codes, a prefix first.
 bool titleBefore(std::string_view a, std::string_view b);
+
+/// The table that holds these records (at most 200) as a load of them would: every row after
+/// them an end-marker row.
+FilmTable tableOf(std::span<const FilmRow> records);
 
 /// Every text of the table and the state empty, pageNumber 0.
 void resetAll(FilmTable& table, ProgramState& state);

@@ -1,37 +1,13 @@
 #include "catalogue/shelf_store.h"
 
 #include "base/failure.h"
+#include "catalogue/shelf_merge.h"
 
 namespace kasso {
 namespace {
 
 bool readRight(const LoadedShelf& shelf) {
   return shelf.loaded() && shelf.reading.findings.empty();
-}
-
-// Makes the changes from `before` to `after` once more on `other`, tape by tape: true when
-// `other` still had each changed tape as `before` had it.
-bool changeOnto(const Shelf& before, const Shelf& after, Shelf& other) {
-  const auto changeOf = [&](const std::string& number) {
-    const Tape* was = before.find(number);
-    const Tape* is = after.find(number);
-    if (was && is ? *was == *is : was == is) return true;  // not changed
-    const Tape* there = other.find(number);
-    if (was && there ? *was != *there : was != there) return false;  // changed there too
-    if (is) {
-      other.tape(number) = *is;
-    } else {
-      std::erase_if(other.tapes, [&](const Tape& tape) { return tape.number == number; });
-    }
-    return true;
-  };
-  for (const Tape& tape : before.tapes) {
-    if (!changeOf(tape.number)) return false;
-  }
-  for (const Tape& tape : after.tapes) {
-    if (!before.find(tape.number) && !changeOf(tape.number)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -63,13 +39,18 @@ SavedShelf saveShelf(FileSystem& files, const std::string& name, const Shelf& sh
   const bool same =
       current.exists == loaded.exists && current.loaded() && current.bytes == loaded.bytes;
   Shelf written = shelf;
-  if (current.exists && !same && readRight(current) && readRight(loaded) &&
-      changeOnto(loaded.reading.shelf, shelf, current.reading.shelf)) {
-    written = std::move(current.reading.shelf);
+  const bool merged = current.exists && !same && readRight(current) && readRight(loaded);
+  std::vector<ShelfConflict> conflicts;
+  if (merged) {
+    ShelfMerge merge = mergeShelves(loaded.reading.shelf, shelf, current.reading.shelf);
+    written = std::move(merge.shelf);
+    conflicts = std::move(merge.conflicts);
     saved.merged = true;
-  } else if (current.exists && (!same || !readRight(loaded))) {
+  }
+  // The other version is kept where it cannot be merged, or where both changed one tape.
+  if (current.exists && (merged ? !conflicts.empty() : !same || !readRight(loaded))) {
     Kept kept = files.keepBackup(name);
-    if (kept.failure) return {"", kept.failure};
+    if (kept.failure) return {"", kept.failure, saved.merged};
     saved.backup = std::move(kept.name);
   }
   Opened<OutputFile> output = files.createForWriting(name);

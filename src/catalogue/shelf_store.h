@@ -31,10 +31,11 @@ struct SavedShelf {
 
 /// Writes the shelf to the file `name`, whose catalogue must be locked, in one step: the old
 /// file stays as it was until the new one is complete. When the file is no longer the one
-/// `loaded` read (another program wrote it), the tapes that `shelf` changed are changed once
-/// more on the file as it is now, so that the tapes changed there stay. Only when one of them
-/// was changed there too, or either version is misread, is the other version kept as a
-/// numbered backup and `shelf` written.
+/// `loaded` read (another program wrote it), `loaded`, `shelf` and the file as it is now are
+/// merged line by tape (mergeShelves), so that the tapes changed there stay; where one of them
+/// was changed there too in another way, `shelf`'s line is written and the other version kept
+/// as a numbered backup. When either version is misread, the other version is kept so and
+/// `shelf` written.
 SavedShelf saveShelf(FileSystem& files, const std::string& name, const Shelf& shelf,
                      const LoadedShelf& loaded);
 

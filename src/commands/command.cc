@@ -15,6 +15,7 @@
 #include "catalogue/charset.h"
 #include "catalogue/check.h"
 #include "catalogue/csv.h"
+#include "commands/merge_notice.h"
 
 namespace kasso {
 
@@ -124,10 +125,11 @@ std::optional<std::string> readOpened(std::string_view given, const std::string&
   return std::nullopt;
 }
 
-// Whether the catalogue `name` loaded on the channel must not be changed, having said on err
-// why: the reader misreads it, or it cannot be read whole. Reads on to the file's very end.
+// Whether the catalogue `name` loaded on the channel must not be changed (or merged, when
+// `merged`), having said on err why: the reader misreads it, or it cannot be read whole. Reads
+// on to the file's very end.
 bool misread(std::string_view given, const std::string& name, CatalogueChannel& channel,
-             CommandPorts& ports) {
+             CommandPorts& ports, bool merged = false) {
   try {
     channel.readOn(true);
   } catch (const Failure& failure) {
@@ -141,8 +143,10 @@ bool misread(std::string_view given, const std::string& name, CatalogueChannel& 
   if (!check.misreading) return false;
   reportLineProblems(given, {*check.misreading}, ports.err);
   ports.err << "kasso: " << escaped(given) << ": "
-            << formatted(_("not changed, as the reader misreads the file ('kasso check %s' shows "
-                           "how); --force changes it all the same"),
+            << formatted(merged ? _("not merged, as the reader misreads the file ('kasso check "
+                                    "%s' shows how); --force merges it all the same")
+                                : _("not changed, as the reader misreads the file ('kasso check "
+                                    "%s' shows how); --force changes it all the same"),
                          {escaped(given)})
             << "\n";
   return true;
@@ -169,14 +173,23 @@ std::optional<LoadedForChange> loadForChange(std::string_view given, const std::
   return loaded;
 }
 
+std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
+                                CommandPorts& ports, bool force) {
+  CatalogueChannel channel(ports.files);
+  const std::optional<int> records = loadOn(channel, given, name, table, ports, false);
+  if (!records || force || !misread(given, name, channel, ports, true)) return records;
+  return std::nullopt;
+}
+
 bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
                     CatalogueEdits& edits, CommandPorts& ports) {
   CatalogueChannel channel(ports.files);
   try {
     const SaveOutcome outcome = saveOver(channel, name, table, edits);
-    if (outcome.changed)
-      ports.err << "kasso: " << changedSaveNotice(given, outcome, fromCp437(outcome.backup))
-                << "\n";
+    if (outcome.changed) {
+      for (const std::string& line : changedSaveNotice(given, outcome, fromCp437(outcome.backup)))
+        ports.err << "kasso: " << line << "\n";
+    }
     return true;
   } catch (const Failure& failure) {
     ports.err << "kasso: " << escaped(given) << ": "
@@ -216,46 +229,12 @@ ExitStatus changeCatalogue(std::string_view given, const std::string& name, Comm
   std::optional<LoadedForChange> loaded =
       loadForChange(given, name, table, ports, force, missingIsEmpty);
   if (!loaded) return exit_status::kFailed;
-  // What was read; the change is no replacement that a save could make once more.
-  CatalogueEdits edits{catalogueRecords(table), std::nullopt, std::move(loaded->bytes)};
+  // What was read: the base of a merge should the file change before the save.
+  CatalogueEdits edits{catalogueRecords(table), std::move(loaded->bytes)};
   if (const ExitStatus status = change(table, loaded->records); status != exit_status::kDone)
     return status;
   return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
                                                           : exit_status::kFailed;
-}
-
-namespace {
-
-// "1 film added elsewhere kept, your 2 replacements applied"
-std::string mergeText(const SaveOutcome& outcome) {
-  std::vector<std::string> parts;
-  if (outcome.addedElsewhere > 0)
-    parts.push_back(counted("%s film added elsewhere kept", "%s films added elsewhere kept",
-                            outcome.addedElsewhere));
-  if (outcome.removedElsewhere > 0)
-    parts.push_back(counted("%s film removed elsewhere left out",
-                            "%s films removed elsewhere left out", outcome.removedElsewhere));
-  parts.push_back(outcome.applied > 0 ? counted("your %s replacement applied",
-                                                "your %s replacements applied", outcome.applied)
-                                      : _("you replaced no film, so it is left as it is"));
-  std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-  return text;
-}
-
-}  // namespace
-
-std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
-                              std::string_view backup) {
-  const std::string shown = escaped(name);
-  if (!outcome.wasLoaded)
-    return formatted(_("%s: the version it replaces is kept as %s"), {shown, escaped(backup)});
-  if (outcome.removed)
-    return formatted(_("%s had been removed since it was loaded; it is saved anew"), {shown});
-  if (!outcome.backup.empty())
-    return formatted(_("%s had changed since it was loaded: the other version is kept as %s"),
-                     {shown, escaped(backup)});
-  return formatted(_("%s had changed since it was loaded: %s"), {shown, mergeText(outcome)});
 }
 
 std::string strayLockText(const StrayLockFile& stray) {

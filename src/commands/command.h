@@ -123,6 +123,11 @@ std::optional<LoadedForChange> loadForChange(std::string_view given, const std::
                                              FilmTable& table, CommandPorts& ports, bool force,
                                              bool missingIsEmpty = false);
 
+/// Loads a catalogue `name` that a merge reads and does not change, as loadForChange does; a
+/// misread file is refused as not merged.
+std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
+                                CommandPorts& ports, bool force);
+
 /// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
 /// save over the version the edits know (see saveOver); says on err what it kept when the file
 /// had changed. False after saying on err why it failed.
@@ -145,11 +150,6 @@ using TableChange = std::function<ExitStatus(FilmTable& table, int records)>;
 /// that changes a catalogue goes through here. Returns the exit status.
 ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
                            const TableChange& change, bool force, bool missingIsEmpty = true);
-
-/// What a save that found its file changed kept and did: "kasso.dat had changed since it was
-/// loaded: 1 film added elsewhere kept, your 2 replacements applied". The names are as shown.
-std::string changedSaveNotice(std::string_view name, const SaveOutcome& outcome,
-                              std::string_view backup);
 
 /// Why the stray file is no lock, and what to do: ".k.dat.lock belongs to bob and no kasso
 /// holds it; remove it or ask bob".

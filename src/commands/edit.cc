@@ -32,16 +32,6 @@ FilmChanges changesBetween(std::vector<FilmRow> before, std::vector<FilmRow> aft
   return {std::move(before), std::move(after)};
 }
 
-// As replacements, which a save can make once more on a file another program changed, when
-// the edit took out as many films as it put in; nothing otherwise.
-std::optional<std::vector<Replacement>> asReplacements(const FilmChanges& changes) {
-  if (changes.removed.size() != changes.added.size()) return std::nullopt;
-  std::vector<Replacement> replacements;
-  for (std::size_t i = 0; i < changes.removed.size(); ++i)
-    replacements.push_back({changes.removed[i], changes.added[i]});
-  return replacements;
-}
-
 // Whether the user wants the text in the editor again; else it is discarded, as said on err. The
 // end of the input discards it, and an answer of neither kind is asked again.
 bool editAgain(const std::string& prefix, CommandPorts& ports) {
@@ -126,8 +116,8 @@ ExitStatus runEdit(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<Locked> locked = lockForCommand(given, *name, ports);
   if (!locked) return exit_status::kFailed;
   const FilmChanges changes = changesBetween(loaded, *films);
-  CatalogueEdits edits{loaded, asReplacements(changes)};
-  FilmTable edited = tableOfFilms(*films);
+  CatalogueEdits edits{loaded};
+  FilmTable edited = tableOf(*films);
   if (!saveForCommand(given, *name, edited, edits, ports)) return exit_status::kFailed;
   ports.err << prefix << formatted(_("saved: %s"), {changesText(changes)}) << "\n";
   return exit_status::kDone;

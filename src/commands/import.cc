@@ -8,6 +8,7 @@
 #include "base/message.h"
 #include "catalogue/charset.h"
 #include "catalogue/csv.h"
+#include "commands/import_append.h"
 
 namespace kasso {
 namespace {
@@ -40,6 +41,25 @@ std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::st
   return std::nullopt;
 }
 
+// The catalogue `name` made of the films, replacing one that is there only when `force`.
+ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
+                     const std::string& given, const std::string& name, bool force,
+                     CommandPorts& ports) {
+  reportLineProblems(csvGiven, imported.problems, ports.err);
+  if (!imported.problems.empty()) return exit_status::kFailed;
+  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  if (!locked) return exit_status::kFailed;
+  if (const std::string problem = targetProblem(ports.files, name, force); !problem.empty()) {
+    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
+    return exit_status::kFailed;
+  }
+  // Nothing of the file is known: a file that is there is kept as a backup.
+  FilmTable table = tableOf(imported.films);
+  CatalogueEdits edits{std::nullopt};
+  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
+                                                          : exit_status::kFailed;
+}
+
 }  // namespace
 
 ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
@@ -47,6 +67,11 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
   const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
+  if (arguments.has("--dry-run") && !arguments.has("--append")) {
+    ports.err << "kasso import: " << _("option '--dry-run' goes with '--append'") << "\n"
+              << _("Try 'kasso --help'.") << "\n";
+    return exit_status::kUsage;
+  }
   const std::optional<std::string> charset = arguments.value("--encoding");
   if (charset && !charsetKnown(*charset, ports.err)) return exit_status::kUsage;
   // The reading stops where the films are known (at the film past 200), from the bytes read so
@@ -60,19 +85,12 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
-  reportLineProblems(csvGiven, imported.problems, ports.err);
-  if (!imported.problems.empty()) return exit_status::kFailed;
-  const std::optional<Locked> locked = lockForCommand(given, *name, ports);
-  if (!locked) return exit_status::kFailed;
-  if (const std::string problem = targetProblem(ports.files, *name, arguments.has("--force"));
-      !problem.empty()) {
-    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
-    return exit_status::kFailed;
-  }
-  // Nothing of the file is known: a file that is there is kept as a backup.
-  FilmTable table = tableOfFilms(imported.films);
-  CatalogueEdits edits{std::nullopt, std::nullopt};
-  if (!saveForCommand(given, *name, table, edits, ports)) return exit_status::kFailed;
+  const ExitStatus status =
+      arguments.has("--append")
+          ? appendImported(imported, csvGiven, {given, name}, arguments.has("--force"),
+                           arguments.has("--dry-run"), ports)
+          : importNew(imported, csvGiven, given, *name, arguments.has("--force"), ports);
+  if (status != exit_status::kDone || arguments.has("--dry-run")) return status;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "
               << counted(

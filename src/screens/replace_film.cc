@@ -84,9 +84,6 @@ ScreenId ReplaceFilm(Context& ctx) {
   FilmRow film;
   film.number = ctx.table[foundRow].number;  // the new film keeps the old number
   if (!askNewFilm(ctx, film)) return ScreenId::MainMenu;
-  // A save that finds the file changed meanwhile makes the replacement once more on it.
-  if (auto& replacements = ctx.state.edits.replacements)
-    replacements->push_back({ctx.table[foundRow], film});
   replaceFilm(ctx.table, foundRow, std::move(film));
   return ScreenId::MainMenu;
 }

@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "commands/command.h"
+#include "commands/merge_notice.h"
 #include "screens/main_menu.h"
 #include "support/fakes.h"
 
@@ -28,8 +29,10 @@ const std::string kReplaceTwo = "n 2 <Enter> D <Enter> 4 <Enter> 4 <Enter> ";
 // The notices a run of the menu would print at its end.
 std::vector<std::string> notices(const ProgramState& state) {
   std::vector<std::string> texts;
-  for (const ChangedSave& save : state.changedSaves)
-    texts.push_back(changedSaveNotice(save.name, save.outcome, save.outcome.backup));
+  for (const ChangedSave& save : state.changedSaves) {
+    for (std::string& line : changedSaveNotice(save.name, save.outcome, save.outcome.backup))
+      texts.push_back(std::move(line));
+  }
   return texts;
 }
 
@@ -46,7 +49,14 @@ void runMenu(testing::World& world, const std::string& keys,
   ASSERT_EQ(runProgram(world.ctx), 0);
 }
 
-TEST(MenuSave, KeepsWhatAnotherProgramWroteMeanwhile) {
+// What the first line of a notice adds when the save kept the file it replaced as backup N.
+std::string keptAs(int number) {
+  const std::string backup = "kasso.dat.~" + std::to_string(number) + "~";
+  return "; the version it replaced is kept as " + backup + " ('kasso merge --union " + backup +
+         " kasso.dat' puts back every film of it that kasso.dat lacks)";
+}
+
+TEST(MenuSave, MergesWhatAnotherProgramWroteMeanwhile) {
   struct Case {
     const char* what;
     std::string keys;
@@ -55,7 +65,8 @@ TEST(MenuSave, KeepsWhatAnotherProgramWroteMeanwhile) {
     std::vector<std::string> notices;
   };
   const std::string mine = "A,1,1,1\r\nC,3,3,3\r\nD,4,4,2\r\n";
-  const std::string other = "A,1,1,1\r\nB,2,2,9\r\nC,3,3,3\r\n";  // B changed elsewhere
+  const std::string other = "A,1,1,1\r\nB,9,9,2\r\nC,3,3,3\r\n";  // B replaced elsewhere
+  const std::string removedAndAdded = "A,1,1,1\r\nC,3,3,3\r\nX,6,6,6\r\nY,7,7,7\r\n";
   const Case cases[] = {
       {"nothing", kReplaceTwo, [](Files&) {}, {{"kasso.dat", mine}}, {}},
       {"a film added",
@@ -64,25 +75,47 @@ TEST(MenuSave, KeepsWhatAnotherProgramWroteMeanwhile) {
        {{"kasso.dat", "A,1,1,1\r\nAb,5,5,5\r\nC,3,3,3\r\nD,4,4,2\r\n"}},
        {"kasso.dat had changed since it was loaded: 1 film added elsewhere kept, your 1 "
         "replacement applied"}},
-      {"two replacements, one of the first's film, and films added and removed",
+      {"a film replaced twice, another removed and two added elsewhere",
        kReplaceTwo + "n 2 <Enter> E <Enter> 5 <Enter> 5 <Enter> ",
        [](Files& files) { files["kasso.dat"] = "B,2,2,2\r\nC,3,3,3\r\nX,6,6,6\r\nY,7,7,7\r\n"; },
-       {{"kasso.dat", "C,3,3,3\r\nE,5,5,2\r\nX,6,6,6\r\nY,7,7,7\r\n"}},
+       {{"kasso.dat", "C,3,3,3\r\nE,5,5,2\r\nX,6,6,6\r\nY,7,7,7\r\n"},
+        {"kasso.dat.~1~", "B,2,2,2\r\nC,3,3,3\r\nX,6,6,6\r\nY,7,7,7\r\n"}},
        {"kasso.dat had changed since it was loaded: 2 films added elsewhere kept, 1 film "
-        "removed elsewhere left out, your 2 replacements applied"}},
-      {"the replaced film changed",
+        "removed elsewhere left out, your 1 replacement applied" +
+        keptAs(1)}},
+      {"the replaced film taken out elsewhere, and films added",
+       kReplaceTwo,
+       [&](Files& files) { files["kasso.dat"] = removedAndAdded; },
+       {{"kasso.dat", "A,1,1,1\r\nC,3,3,3\r\nD,4,4,2\r\nX,6,6,6\r\nY,7,7,7\r\n"},
+        {"kasso.dat.~1~", removedAndAdded}},
+       {"kasso.dat had changed since it was loaded: 2 films added elsewhere kept, 1 film "
+        "removed elsewhere left out, your 1 replacement applied" +
+            keptAs(1),
+        "kasso.dat: \"B\" (2): you replaced it by \"D\", another program took it out: \"D\" "
+        "kept"}},
+      {"the replaced film replaced elsewhere too",
        kReplaceTwo,
        [&](Files& files) { files["kasso.dat"] = other; },
-       {{"kasso.dat", mine}, {"kasso.dat.~1~", other}},
-       {"kasso.dat had changed since it was loaded: the other version is kept as kasso.dat.~1~"}},
-      {"the replaced film removed, with an older backup",
+       {{"kasso.dat", "A,1,1,1\r\nB,9,9,2\r\nC,3,3,3\r\nD,4,4,2\r\n"}, {"kasso.dat.~1~", other}},
+       {"kasso.dat had changed since it was loaded: 1 film added elsewhere kept, 1 film removed "
+        "elsewhere left out, your 1 replacement applied" +
+            keptAs(1),
+        "kasso.dat: \"B\" (2): you replaced it by \"D\", another program replaced it by \"B\": "
+        "\"D\" and \"B\" kept"}},
+      {"half the file, with an older backup",
        kReplaceTwo,
        [&](Files& files) {
          files["kasso.dat"] = "A,1,1,1\r\n";
          files["kasso.dat.~1~"] = "alt";
        },
-       {{"kasso.dat", mine}, {"kasso.dat.~1~", "alt"}, {"kasso.dat.~2~", "A,1,1,1\r\n"}},
-       {"kasso.dat had changed since it was loaded: the other version is kept as kasso.dat.~2~"}},
+       {{"kasso.dat", "A,1,1,1\r\nD,4,4,2\r\n"},
+        {"kasso.dat.~1~", "alt"},
+        {"kasso.dat.~2~", "A,1,1,1\r\n"}},
+       {"kasso.dat had changed since it was loaded: 2 films removed elsewhere left out, your 1 "
+        "replacement applied" +
+            keptAs(2),
+        "kasso.dat: \"B\" (2): you replaced it by \"D\", another program took it out: \"D\" "
+        "kept"}},
       {"no catalogue any more",
        kReplaceTwo + "b <Down> <Enter> ",  // a look at the list changes nothing
        [](Files& files) { files["kasso.dat"] = testing::catalogueRecords(201); },
@@ -148,17 +181,16 @@ TEST(MenuSave, ASaveTriedAgainAfterAFailureKeepsNoSecondBackup) {
   testing::World world;
   world.files.files["kasso.dat"] = kLoaded;
   StartUp(world.ctx);
-  world.table[0].title = "Neu";
-  world.state.edits.replacements.reset();  // no replacement: the table changed otherwise
+  world.table[0].title = "Neu";  // A replaced, while another program replaced it by Fremd
   world.files.files["kasso.dat"] = "Fremd,1,1,1\r\n";
   const auto save = [&] { saveLocked(world.catalogue, "kasso.dat", world.table, world.state); };
-  // The backup's 13 bytes are written, the table's 31 are not.
+  // The backup's 13 bytes are written, the merge's 24 are not.
   world.files.writeFault = testing::FakeFileSystem::Fault{20, failure::kDiskFull};
   EXPECT_EQ(testing::failureNumber(save), failure::kDiskFull);
   EXPECT_EQ(world.files.files.at("kasso.dat"), "Fremd,1,1,1\r\n");
   world.files.writeFault.reset();
   EXPECT_EQ(testing::failureNumber(save), 0);
-  EXPECT_EQ(world.files.files, (Files{{"kasso.dat", "Neu,1,1,1\r\nB,2,2,2\r\nC,3,3,3\r\n"},
+  EXPECT_EQ(world.files.files, (Files{{"kasso.dat", "Fremd,1,1,1\r\nNeu,1,1,1\r\n"},
                                       {"kasso.dat.~1~", "Fremd,1,1,1\r\n"}}));
 }
 

@@ -10,11 +10,11 @@
 namespace kasso {
 namespace {
 
-FilmTable tableOf(const std::vector<FilmRow>& films) {
+FilmTable tableInCp437(const std::vector<FilmRow>& films) {
   std::vector<FilmRow> rows;
   for (const FilmRow& film : films)
     rows.push_back({toCp437(film.title), film.minutes, film.realTime, film.number});
-  return tableOfFilms(rows);
+  return tableOf(rows);
 }
 
 std::vector<std::string> titlesIn(const FilmTable& table, FilmSort by) {
@@ -24,7 +24,7 @@ std::vector<std::string> titlesIn(const FilmTable& table, FilmSort by) {
 }
 
 TEST(FilmSort, SortsTheFilmsByNumberLengthOrTitleAndKeepsTheTableOrderOfEquals) {
-  const FilmTable table = tableOf({
+  const FilmTable table = tableInCp437({
       {"Zorro", "95", "", "10"},
       {"Ärger", "", "1:25", "2"},
       {"alien", "117", "2:01", "x"},
@@ -49,7 +49,7 @@ TEST(FilmSort, SortsTheFilmsByNumberLengthOrTitleAndKeepsTheTableOrderOfEquals) 
 }
 
 TEST(FilmSort, ListsOnlyTheFilmsBeforeTheEndMarker) {
-  FilmTable table = tableOf({{"Dune", "1", "1", "1"}, {"Alien", "1", "1", "1"}});
+  FilmTable table = tableInCp437({{"Dune", "1", "1", "1"}, {"Alien", "1", "1", "1"}});
   table[3] = FilmRow{"Brazil", "1", "1", "1"};  // after the end marker in row 2
   EXPECT_EQ(titlesIn(table, FilmSort::Title), (std::vector<std::string>{"Alien", "Dune"}));
 }

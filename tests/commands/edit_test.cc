@@ -118,6 +118,19 @@ TEST(Edit, KeepsWhatAnotherProgramAddedWhileTheEditorRan) {
       << editing.fake.err.str();
 }
 
+TEST(Edit, AFilmAddedInTheEditorAndOneAddedElsewhereAreBothKept) {
+  Editing editing;
+  editing.editor.steps.push_back([&](const std::string& text) {
+    editing.fake.files.files["kasso.dat"] += "Zorro,1,1,1\r\n";  // another program's add
+    return std::optional<std::string>(text + "Brazil,132,2:12,7\n");
+  });
+  EXPECT_EQ(editing.run(), 0) << editing.fake.err.str();
+  const std::string catalogue = editing.catalogue();
+  EXPECT_NE(catalogue.find("Brazil,132,2:12,7\r\n"), std::string::npos) << catalogue;
+  EXPECT_NE(catalogue.find("Zorro,1,1,1\r\n"), std::string::npos) << catalogue;
+  EXPECT_NE(catalogue.find("Der dritte Man,104,1:44,31\r\n"), std::string::npos) << catalogue;
+}
+
 TEST(Edit, RefusesWhatItCannotEditWithoutLosingIt) {
   {
     Editing editing;

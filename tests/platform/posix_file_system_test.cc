@@ -145,11 +145,10 @@ TEST_F(PosixCatalogueTest, ALockedSaveOverAnotherVersionKeepsItAndLeavesNoFileOf
             0);
   write("other", "Fremd,1,2,3\r\n");
   stdfs::rename(path("other"), path("kasso.dat"));
-  fillTable(1);
-  state.edits.replacements.reset();  // the table changed otherwise
+  fillTable(1);  // film 0 replaced, which the other version took out: both sides' films kept
   EXPECT_EQ(testing::failureNumber([&] { saveLocked(channel, path("kasso.dat"), table, state); }),
             0);
-  EXPECT_EQ(read("kasso.dat"), "Neu 0,100,1:40,0\r\n");
+  EXPECT_EQ(read("kasso.dat"), "Fremd,1,2,3\r\nNeu 0,100,1:40,0\r\n");
   EXPECT_EQ(read("kasso.dat.~1~"), "Fremd,1,2,3\r\n");
   EXPECT_EQ(entries(), (std::set<std::string>{path("kasso.dat"), path("kasso.dat.~1~")}));
 }

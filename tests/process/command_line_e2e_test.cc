@@ -48,7 +48,8 @@ TEST(CommandLineEndToEnd, TheMenuShowsTheNamedCatalogueAndQuitSavesIt) {
 TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
   const std::string help = outputOf("--help");
   for (const char* line : {"Usage: kasso [FILE]", "\n  export [--encoding NAME] [--raw] [FILE] ",
-                           "\n  import [--force] [--encoding NAME] [--keep-times] CSV [FILE]\n",
+                           "\n  import [--force] [--encoding NAME] [--keep-times] [--append]\n"
+                           "         [--dry-run] CSV [FILE]\n",
                            "\n  check [--quiet] [FILE] ", "\n  print [--utf8] [FILE] "})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));
@@ -66,7 +67,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
             "kasso cannot show or type this file name\nstatus 2\n");
   EXPECT_EQ(outputOf("import", "2>&1 >/dev/null"),
             "kasso import: missing argument (usage: kasso import [--force] [--encoding NAME] "
-            "[--keep-times] CSV [FILE])\n"
+            "[--keep-times] [--append] [--dry-run] CSV [FILE])\n"
             "Try 'kasso --help'.\nstatus 2\n");
 }
 

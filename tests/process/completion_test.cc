@@ -118,6 +118,12 @@ TEST_F(Completion, OffersTheFilesAndValuesEachWordTakes) {
       {"labels --paper l", "letter"},
       {"labels --pdf ", "sub"},
       {"labels --pdf x.pdf --start 5 ", kCatalogues},
+      {"import --append --dry-run ", "films.csv sub"},  // options from a synopsis of two lines
+      {"merge ", kCatalogues},
+      {"merge a.dat a.dat ", kCatalogues},
+      {"merge --union ", kCatalogues},
+      {"merge --union=a", "a.dat"},
+      {"merge --union a.dat ", kCatalogues},
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(kKasso + " " + c.typed), sortedWords(c.offered)) << c.typed;

@@ -327,7 +327,7 @@ TEST_F(SaveCrashTest, WithoutHardLinksAChangedFileIsStillKeptAsABackup) {
     try {
       loadCatalogue(channel, target, loaded, state);
       writeFile(target, "Fremd,1,2,3\r\n");  // another program's version, in place
-      CatalogueEdits edits{catalogueRecords(loaded), std::nullopt};
+      CatalogueEdits edits{catalogueRecords(loaded)};
       if (saveOver(channel, target, table, edits).backup != target + ".~1~") _exit(243);
     } catch (const Failure& failure) {
       _exit(failure.number);
