@@ -10,18 +10,21 @@
 #   the values of --kind and --paper: the kinds of label and the papers; of --pdf: *.pdf files
 # Any other operand (a title, a time, a number) has no candidates.
 
+declare -gA _kasso_choices=()
 _kasso_encodings=(UTF-8 WINDOWS-1252 ISO-8859-1 ISO-8859-15 CP437 CP850)
 
 # Reads one line of the help's command list, "  import [--force] [--encoding NAME] CSV [FILE]",
 # into _kasso_options (every option), _kasso_valued (the options that take a value),
-# _kasso_instead (those whose value stands where the first operand would: "TEXT|--number N")
-# and _kasso_operands (the operands' names; a last name ending in "..." repeats).
+# _kasso_instead (those whose value stands where the first operand would: "TEXT|--number N"),
+# _kasso_choices (the values of an option that names them: "[--by title|number|length]") and
+# _kasso_operands (the operands' names; a last name ending in "..." repeats).
 _kasso_read_synopsis() {
   local synopsis=${1#  } word
   synopsis=${synopsis%%  *}
   local -a words
   read -ra words <<<"$synopsis"
   _kasso_options=() _kasso_valued=() _kasso_instead=() _kasso_operands=()
+  _kasso_choices=()
   local i
   for ((i = 1; i < ${#words[@]}; i++)); do
     word=${words[i]}
@@ -33,6 +36,7 @@ _kasso_read_synopsis() {
       elif [[ $word != *\] ]]; then # [--encoding NAME]
         _kasso_valued+=("$word")
         ((i++))
+        [[ ${words[i]} =~ ^([a-z]+(\|[a-z]+)+)\]$ ]] && _kasso_choices[$word]=${BASH_REMATCH[1]}
       fi
       _kasso_options+=("${word%]}")
     elif [[ $word == *\|--* ]]; then # TEXT|--number N
@@ -195,6 +199,10 @@ _kasso() {
     --paper) COMPREPLY=($(compgen -W "a4 letter" -- "$cur")) ;;
     --pdf) _kasso_files pdf "$cur" ;;
     --union) _kasso_files dat "$cur" ;;
+    *)
+      [[ -n ${_kasso_choices[$value_of]:-} ]] &&
+        COMPREPLY=($(compgen -W "${_kasso_choices[$value_of]//|/ }" -- "$cur"))
+      ;;
     esac
   elif [[ $cur == -* && $ended == 0 ]]; then
     _kasso_matching "$cur" "${_kasso_options[@]}"

@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <utility>
 
 #include "app/command_suggestion.h"
 #include "base/message.h"
 #include "commands/add.h"
+#include "commands/change.h"
 #include "commands/check.h"
+#include "commands/edit.h"
 #include "commands/export.h"
 #include "commands/find.h"
 #include "commands/html.h"
@@ -39,12 +42,14 @@ constexpr const char* kCopyright =
 const std::array kCommands = {
     CommandEntry{"export", "[FILE]", 0, 1, {{"--encoding", "NAME"}, {"--raw"}}, N_("the catalogue as CSV"), runExport},
     CommandEntry{"import", "CSV [FILE]", 1, 2, {{"--force"}, {"--encoding", "NAME"}, {"--keep-times"}, {"--append"}, {"--dry-run"}}, N_("a catalogue from a CSV file"), runImport},
-    CommandEntry{"check", "[FILE]", 0, 1, {}, N_("what the reader makes of a file"), runCheck},
+    CommandEntry{"check", "[FILE]", 0, 1, {{"--quiet"}}, N_("what the reader makes of a file"), runCheck},
     CommandEntry{"print", "[FILE]", 0, 1, {{"--utf8"}}, N_("the printout (--utf8: in UTF-8)"), runPrint},
-    CommandEntry{"list", "[FILE]", 0, 1, {}, N_("every film, as the list shows it"), runList},
+    CommandEntry{"list", "[FILE]", 0, 1, {{"--by", "title|number|length"}}, N_("every film, as the list shows it"), runList},
     CommandEntry{"find", "TEXT|--number N [FILE]...", 1, kAnyNumber, {{"--number", "N", true}}, N_("films by title or by number"), runFind},
     CommandEntry{"add", "TITLE MINUTES REALTIME NUMBER [FILE]", 4, 5, {{"--force"}}, N_("a new film at its place by title"), runAdd},
     CommandEntry{"remove", "TITLE [FILE]", 1, 2, {{"--force"}, {"--number", "N"}}, N_("a film taken out of the catalogue"), runRemove},
+    CommandEntry{"change", "TITLE [FILE]", 1, 2, {{"--number", "N"}, {"--title", "T"}, {"--minutes", "M"}, {"--time", "H:MM"}, {"--tape", "N"}, {"--force"}}, N_("a film's fields changed"), runChange},
+    CommandEntry{"edit", "[FILE]", 0, 1, {{"--force"}}, N_("the films as CSV in your editor"), runEdit},
     CommandEntry{"merge", "BASE OURS THEIRS|--union OTHER [FILE]", 1, 3, {{"--force"}, {"--union", "OTHER", true}}, N_("both versions' changes in OURS"), runMerge},
     CommandEntry{"labels", "[FILE]", 0, 1, {{"--kind", "KIND"}, {"--number", "N"}, {"--utf8"}, {"--pdf", "OUT"}, {"--paper", "PAPER"}, {"--layout", "LAYOUT"}, {"--start", "K"}}, N_("tape labels (--pdf: on label sheets)"), runLabels},
     CommandEntry{"tapes", "[FILE]", 0, 1, {{"--length", "MINUTES"}, {"--room", "TIME"}}, N_("the minutes on each recording"), runTapes},
@@ -63,16 +68,44 @@ const CommandEntry* findCommand(std::string_view name) {
   return found == kCommands.end() ? nullptr : &*found;
 }
 
-// "import [--force] CSV [FILE]", "tapes [--length MINUTES] [--room TIME] [FILE]"
+// The names of what the user puts in a command's place, translated where the help shows them.
+// The commands and options keep their names: kasso reads them as they are.
+constexpr std::array kPlaceholders = {
+    // TRANSLATORS: the words in capitals name what the user writes in their place in a
+    // command's synopsis (kasso add TITLE MINUTES REALTIME NUMBER [FILE]); write them in capitals.
+    N_("FILE"),     N_("TEXT"),   N_("TITLE"), N_("MINUTES"),
+    N_("REALTIME"), N_("NUMBER"), N_("NAME"),  N_("TIME"),
+};
+
+// The text with each placeholder (a word of capitals) in the user's language.
+std::string translatedPlaceholders(std::string_view text) {
+  std::string translated;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end =
+        std::min(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ", at), text.size());
+    if (end == at) {
+      translated += text[at++];
+      continue;
+    }
+    const std::string_view word = text.substr(at, end - at);
+    const auto known = std::find(kPlaceholders.begin(), kPlaceholders.end(), word);
+    translated += known == kPlaceholders.end() ? std::string(word) : _(*known);
+    at = end;
+  }
+  return translated;
+}
+
+// "import [--force] CSV [FILE]", "tapes [--length MINUTES] [--room TIME] [FILE]", the
+// placeholders in the user's language.
 std::string synopsis(const CommandEntry& entry) {
   std::string text(entry.name);
   for (const CommandOption& option : entry.options) {
     if (option.insteadOfOperand) continue;  // in the operands
     text += " [" + std::string(option.name);
-    if (!option.value.empty()) text += " " + std::string(option.value);
+    if (!option.value.empty()) text += " " + translatedPlaceholders(option.value);
     text += "]";
   }
-  if (!entry.operands.empty()) text += " " + std::string(entry.operands);
+  if (!entry.operands.empty()) text += " " + translatedPlaceholders(entry.operands);
   return text;
 }
 
@@ -91,7 +124,8 @@ ParsedCommandLine usageError(const CommandEntry* entry, const std::string& what)
 
 std::string operandCountError(const CommandEntry* entry, const CommandArguments& arguments,
                               std::size_t most) {
-  const std::string usage = entry ? "kasso " + synopsis(*entry) : "kasso [FILE]";
+  const std::string usage =
+      entry ? "kasso " + synopsis(*entry) : "kasso [" + translatedPlaceholders("FILE") + "]";
   if (arguments.operands.size() > most)
     return formatted(_("unexpected argument '%s' (usage: %s)"),
                      {escaped(arguments.operands[most]), usage});
@@ -149,6 +183,15 @@ std::string takeOption(const CommandOption& option, std::span<const std::string_
   return "";
 }
 
+// The widest line of the help: one column short of a terminal's 80.
+constexpr std::size_t kLineWidth = 79;
+
+// The characters of a UTF-8 text.
+std::size_t charactersOf(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
 // A synopsis wider than a terminal's line broken before its options, the lines after the first
 // indented.
 std::string wrapped(const std::string& line, std::size_t indent) {
@@ -174,11 +217,15 @@ std::string usageText() {
         "program on the catalogue FILE (default kasso.dat).\n"
         "\n"
         "Commands (FILE is the catalogue, default kasso.dat):\n");
-  // The summaries stand in one column; a synopsis too wide for it has its summary below it.
-  constexpr std::size_t kWidest = 40;
+  // The summaries stand in one column, at most 40 characters in and as far in as the longest
+  // summary (in the user's language) lets it; a synopsis too wide for it has its summary below.
+  std::size_t longestSummary = 0;
+  for (const CommandEntry& entry : kCommands)
+    longestSummary = std::max(longestSummary, charactersOf(_(entry.summary)));
+  const std::size_t widest = std::min<std::size_t>(40, kLineWidth - 4 - longestSummary);
   std::size_t width = 0;
   for (const CommandEntry& entry : kCommands) {
-    if (const std::size_t size = synopsis(entry).size(); size <= kWidest)
+    if (const std::size_t size = synopsis(entry).size(); size <= widest)
       width = std::max(width, size);
   }
   for (const CommandEntry& entry : kCommands) {
@@ -218,7 +265,8 @@ bool misspeltCommand(std::span<const std::string_view> words, CommandPorts& port
             << formatted(_("'%s' is not a kasso command; did you mean '%s'?"),
                          {escaped(words.front()), *meant})
             << "\nkasso: "
-            << formatted(_("'kasso ./%s' opens a new catalogue of that name."),
+            << formatted(_("there is no file '%1$s' either; 'kasso add TITLE MINUTES REALTIME "
+                           "NUMBER ./%1$s' starts a catalogue of that name."),
                          {escaped(words.front())})
             << "\n";
   return true;

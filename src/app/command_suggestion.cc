@@ -1,6 +1,8 @@
 #include "app/command_suggestion.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace kasso {
@@ -25,6 +27,18 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 std::optional<std::string_view> nearestCommand(std::string_view word,
                                                std::span<const CommandEntry> commands) {
+  // The words people type for a command, as other programs name it; only as they stand, since
+  // a short word is within two edits of too many others.
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kOtherNames = {{
+      {"delete", "remove"},
+      {"rm", "remove"},
+      {"search", "find"},
+      {"update", "change"},
+      {"set", "change"},
+  }};
+  for (const auto& [other, command] : kOtherNames) {
+    if (word == other) return command;
+  }
   constexpr std::size_t kMostEdits = 2;
   std::optional<std::string_view> nearest;
   std::size_t nearestEdits = kMostEdits + 1;

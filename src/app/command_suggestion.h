@@ -12,8 +12,9 @@ namespace kasso {
 /// swapped) make one word of the other.
 std::size_t editDistance(std::string_view a, std::string_view b);
 
-/// The command a mistyped word most likely meant: the nearest within two edits (the first in
-/// the table on a tie), or nothing.
+/// The command a mistyped word most likely meant: the one that other programs call by that
+/// word (delete, rm, search, update, set), else the nearest within two edits (the first in the
+/// table on a tie), or nothing.
 std::optional<std::string_view> nearestCommand(std::string_view word,
                                                std::span<const CommandEntry> commands);
 

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -15,12 +16,14 @@
 #include "console/keyboard.h"
 #include "console/printer_channel.h"
 #include "platform/clock/local_clock.h"
+#include "platform/editor/posix_text_editor.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/messages/message_language.h"
 #include "platform/pdf_module/pdf_module.h"
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/key_diagnostic.h"
 #include "platform/terminal/terminal_session.h"
+#include "printout/sheet_fit.h"
 
 namespace kasso {
 namespace {
@@ -57,6 +60,7 @@ ExitStatus runKasso(const std::string& catalogueFile, Screen& screen, Terminal& 
       [&state] {
         PrinterLookup lookup = printerLookupFromEnvironment();
         lookup.jobName = fromCp437(state.catalogueFile);
+        lookup.spoolerOptions = spoolerSheetOptions();
         return choosePrinter(lookup);
       });
   printerDevice.tellWhatCommandsSaid([&printSaid](const std::string& line) { printSaid = line; });
@@ -97,12 +101,15 @@ int main(int argc, char** argv) {
   kasso::ignoreFileSizeSignal();
   kasso::useMessageLanguage();
   kasso::showTextInLocaleCharset();
+  std::setlocale(LC_COLLATE, "");  // list --by title sorts as the user's sort(1) does
   const std::vector<std::string_view> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   kasso::PosixFileSystem files;
   kasso::ShownOutput shownOut(std::cout, kasso::shownCharset());
   kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
   kasso::CommandPorts ports{files, std::cout, shownErr};
   ports.shownOut = &shownOut;
+  kasso::PosixTextEditor editor(kasso::chosenEditor(ports.environment), std::cin, shownErr);
+  ports.editor = &editor;
   const kasso::LocalClock clock;
   ports.clock = &clock;
   ports.outIsTerminal = kasso::standardOutputIsTerminal();

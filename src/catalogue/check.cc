@@ -118,6 +118,7 @@ class Findings {
   /// one it does not want, without making its message.
   void add(LineProblem problem) {
     ++count_;
+    if (problem.note) ++notes_;
     if (!wanted(problem.line)) return;
     kept_.push_back({std::move(problem), count_});
     std::push_heap(kept_.begin(), kept_.end(), later);
@@ -135,7 +136,8 @@ class Findings {
   }
 
   void count() { ++count_; }
-  std::size_t counted() const { return count_; }
+  std::size_t problems() const { return count_ - notes_; }
+  std::size_t notes() const { return notes_; }
 
  private:
   using Found = std::pair<LineProblem, std::size_t>;  ///< and the order it was found in
@@ -145,6 +147,7 @@ class Findings {
 
   std::vector<Found> kept_;  ///< a heap: its front is the one found last on the last line
   std::size_t count_ = 0;
+  std::size_t notes_ = 0;
 };
 
 class Checker {
@@ -160,13 +163,19 @@ class Checker {
     checkRawBytes();
     checkLines();
     checkRecords();
-    return {films_, findings_.take(), findings_.counted(), std::move(misreading_)};
+    return {films_, findings_.take(), findings_.problems(), findings_.notes(),
+            std::move(misreading_)};
   }
 
  private:
   std::size_t lineOf(std::size_t offset) { return lines_.lineOf(offset); }
-  void note(std::size_t offset, std::string message) {
+  // A problem: the reader misreads the bytes, or a load does not keep them all.
+  void problem(std::size_t offset, std::string message) {
     findings_.add({lineOf(offset), std::move(message)});
+  }
+  // A note: the file works as it is, but may surprise.
+  void note(std::size_t offset, std::string message) {
+    findings_.add({lineOf(offset), std::move(message), true});
   }
   // A finding of a misreading: the reader takes the bytes otherwise than they were meant.
   void noteMisreading(std::size_t offset, std::string message) {
@@ -212,8 +221,8 @@ class Checker {
       const std::size_t close = data_.find('"', first + 1);
       quotes_[first] = close == std::string_view::npos ? data_.size() : close;
       if (close == std::string_view::npos)
-        note(first, _("the quote opened here is never closed: the reader takes the rest of the "
-                      "file as one field"));
+        problem(first, _("the quote opened here is never closed: the reader takes the rest of the "
+                         "file as one field"));
     }
     record.push_back({start, readCatalogueField(channel)});
   }
@@ -335,7 +344,7 @@ class Checker {
       const Record& record = records_[i];
       const std::size_t start = record[0].start;
       if (i == FilmTable::kRows) {
-        note(start, _("record 201: kasso holds at most 200 films and refuses the file"));
+        problem(start, _("record 201: kasso holds at most 200 films and refuses the file"));
         ended = true;
       }
       if (ended) continue;
@@ -343,11 +352,11 @@ class Checker {
         ended = true;
         const std::size_t after = recordCount_ - i - 1;
         if (after > 0)
-          note(start, counted("the title \"zz\" ends the list here: %s record after it is not "
-                              "listed or printed",
-                              "the title \"zz\" ends the list here: %s records after it are "
-                              "not listed or printed",
-                              after));
+          problem(start, counted("the title \"zz\" ends the list here: %s record after it is not "
+                                 "listed or printed",
+                                 "the title \"zz\" ends the list here: %s records after it are "
+                                 "not listed or printed",
+                                 after));
         continue;
       }
       ++films_;
@@ -391,9 +400,9 @@ class Checker {
   }
 
   void noteFailedLoad() {
-    note(*failedAt_, formatted(_("the last record has %s of its 4 fields when the file ends: "
-                                 "kasso refuses the file (input past end of file)"),
-                               {std::to_string(failedFields_)}));
+    problem(*failedAt_, formatted(_("the last record has %s of its 4 fields when the file ends: "
+                                    "kasso refuses the file (input past end of file)"),
+                                  {std::to_string(failedFields_)}));
   }
 
   std::string_view bytes_;

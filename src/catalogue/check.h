@@ -17,9 +17,13 @@ struct PrintedColumns {
 
 /// What the program's reader makes of a catalogue file's bytes.
 struct CatalogueCheck {
-  int films = 0;                      ///< the films a load gives (or gave before it failed)
-  std::vector<LineProblem> findings;  ///< in line order: the first kShownFindings
-  std::size_t problems = 0;           ///< how many were found
+  int films = 0;  ///< the films a load gives (or gave before it failed)
+  /// In line order, the first kShownFindings: problems (what the reader misreads or a load
+  /// does not keep) and notes (what works but may surprise: n reaches only the first film of a
+  /// number, a text wider than its printed column).
+  std::vector<LineProblem> findings;
+  std::size_t problems = 0;  ///< how many problems were found
+  std::size_t notes = 0;     ///< how many notes
   /// The first finding by line of bytes the reader takes otherwise than a catalogue means
   /// them: a line end of LF alone, a line of more or fewer than four fields (a blank one
   /// too), a byte order mark, UTF-8 text, a Ctrl-Z before the end.
@@ -33,7 +37,8 @@ inline constexpr std::size_t kShownFindings = 1000;
 /// trusting the file: records merged by lines that end with LF alone, lines of more or fewer
 /// than four fields, blank lines, a byte order mark, UTF-8 sequences, a Ctrl-Z before the end,
 /// an unclosed quote, a load that fails, more than 200 records, an end marker with records
-/// after it, two films with one number, and texts wider than their printed columns. Nothing
+/// after it; and, as notes, two films with one number and texts wider than their printed
+/// columns. Nothing
 /// is checked past the record after the 200th, where a load refuses the file.
 CatalogueCheck checkCatalogue(std::string_view bytes, const PrintedColumns& columns);
 

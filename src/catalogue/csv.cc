@@ -222,6 +222,10 @@ std::optional<std::string> realTimeFromClock(std::string_view field) {
   return realTime;
 }
 
+std::string csvHeaderLine() {
+  return csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
+}
+
 std::vector<std::string> exportedFields(const FilmRow& film, bool raw) {
   std::vector<std::string> fields;
   for (const std::string* text : {&film.title, &film.minutes, &film.realTime, &film.number}) {

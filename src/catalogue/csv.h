@@ -33,6 +33,9 @@ std::string withoutFormulaGuard(std::string_view field);
 /// included.
 std::optional<std::string> realTimeFromClock(std::string_view field);
 
+/// The line of column names that an export begins with.
+std::string csvHeaderLine();
+
 /// A film's four fields as an export writes them: each byte as its glyph (UTF-8) and, unless
 /// raw, guarded against being read as a formula.
 std::vector<std::string> exportedFields(const FilmRow& film, bool raw);
@@ -41,6 +44,8 @@ std::vector<std::string> exportedFields(const FilmRow& film, bool raw);
 struct LineProblem {
   std::size_t line;
   std::string message;
+  /// Not a problem but a note: what works as it is but may surprise.
+  bool note = false;
   friend bool operator==(const LineProblem&, const LineProblem&) = default;
 };
 

@@ -28,11 +28,11 @@ void removeFilm(FilmTable& table, int row) {
   table.setRecordsRead(saved - 1);
 }
 
-void replaceFilm(FilmTable& table, int foundRow, FilmRow film) {
+int replaceFilm(FilmTable& table, int foundRow, FilmRow film) {
   const int films = table.filmCount();
   for (int row = foundRow; row < films - 1; ++row) table[row] = std::move(table[row + 1]);
   table[films - 1] = std::move(film);
-  sinkByTitle(table, films - 1);
+  return sinkByTitle(table, films - 1);
 }
 
 }  // namespace kasso

@@ -19,7 +19,8 @@ int insertByTitle(FilmTable& table, FilmRow film);
 void removeFilm(FilmTable& table, int row);
 
 /// Closes the gap of the film in the row, puts the new film in the last film row and lets it
-/// sink below every title that is not greater. The end-marker row stays where it is.
-void replaceFilm(FilmTable& table, int row, FilmRow film);
+/// sink below every title that is not greater. The end-marker row stays where it is. Returns
+/// the row it ends in.
+int replaceFilm(FilmTable& table, int row, FilmRow film);
 
 }  // namespace kasso

@@ -7,6 +7,7 @@
 #include "catalogue/csv.h"
 #include "catalogue/film_fields.h"
 #include "catalogue/film_order.h"
+#include "commands/film_report.h"
 
 namespace kasso {
 namespace {
@@ -20,20 +21,6 @@ std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& 
   for (const std::string& problem : problems) err << "kasso add: " << problem << "\n";
   if (!problems.empty()) return std::nullopt;
   return film;
-}
-
-// "Brazil" and "Dune" share number 7: says so, when another film has the new one's number.
-void reportSharedNumber(const FilmTable& table, int newRow, std::ostream& err) {
-  std::string others;
-  const int films = table.filmCount();
-  for (int row = 0; row < films; ++row) {
-    if (row == newRow || table[row].number != table[newRow].number) continue;
-    others += (others.empty() ? "" : ", ") + ("\"" + escaped(fromCp437(table[row].title)) + "\"");
-  }
-  if (others.empty()) return;
-  err << "kasso add: "
-      << formatted(_("number %s also holds %s"), {escaped(fromCp437(table[newRow].number)), others})
-      << "\n";
 }
 
 }  // namespace
@@ -61,7 +48,9 @@ ExitStatus runAdd(const CommandArguments& arguments, CommandPorts& ports) {
         return exit_status::kDone;
       },
       arguments.has("--force"));
-  if (status == exit_status::kDone) reportSharedNumber(added, row, ports.err);
+  if (status != exit_status::kDone) return status;
+  reportSharedNumber(added, row, "kasso add: ", ports.err);
+  reportSwapped(added[row], "kasso add: ", ports.err);
   return status;
 }
 

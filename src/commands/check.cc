@@ -1,5 +1,7 @@
 #include "commands/check.h"
 
+#include <algorithm>
+
 #include "base/message.h"
 #include "catalogue/check.h"
 #include "commands/shelf_command.h"
@@ -7,6 +9,15 @@
 
 namespace kasso {
 namespace {
+
+// "30 films, no problems, 3 notes"; the notes left out when they are not shown.
+std::string summary(const CatalogueCheck& check, bool withNotes) {
+  std::string text = counted("%s film", "%s films", check.films) + ", " +
+                     (check.problems == 0 ? _("no problems")
+                                          : counted("%s problem", "%s problems", check.problems));
+  if (withNotes && check.notes > 0) text += ", " + counted("%s note", "%s notes", check.notes);
+  return text;
+}
 
 // Checks the shelf file beside the catalogue when there is one: its findings as
 // `kasso.tapes:LINE: message` on err and its summary line on out. The problems it found.
@@ -32,22 +43,22 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   // Nothing past the record after the 200th is checked: the reading stops there.
   const std::optional<std::string> bytes = readUntilKnown(given, *name, ports, checkKnownFrom);
   if (!bytes) return exit_status::kFailed;
-  const CatalogueCheck check =
+  CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
+  const bool withNotes = !arguments.has("--quiet");
+  const std::size_t found = check.problems + (withNotes ? check.notes : 0);
+  if (!withNotes)
+    std::erase_if(check.findings, [](const LineProblem& finding) { return finding.note; });
   reportLineProblems(given, check.findings, ports.err);
-  const std::size_t count = check.problems;
-  if (count > check.findings.size())
+  if (found > check.findings.size())
     ports.err << "kasso check: " << escaped(given) << ": "
               << formatted(_("only the first %s problems are shown"),
                            {std::to_string(check.findings.size())})
               << "\n";
-  const std::string films = counted("%s film", "%s films", check.films);
-  const std::string problems =
-      count == 0 ? _("no problems") : counted("%s problem", "%s problems", count);
-  ports.shown() << escaped(given) << ": " << films << ", " << problems << "\n";
+  ports.shown() << escaped(given) << ": " << summary(check, withNotes) << "\n";
   const std::size_t shelfProblems = checkShelf(given, *name, ports);
   const ExitStatus status = finishOutput(ports);
-  return count == 0 && shelfProblems == 0 ? status : exit_status::kFailed;
+  return check.problems == 0 && shelfProblems == 0 ? status : exit_status::kFailed;
 }
 
 }  // namespace kasso

@@ -289,8 +289,10 @@ std::optional<std::string> readUntilKnown(std::string_view given, const std::str
 
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
                         std::ostream& err) {
-  for (const LineProblem& problem : problems)
-    err << escaped(given) << ":" << problem.line << ": " << problem.message << "\n";
+  for (const LineProblem& problem : problems) {
+    err << escaped(given) << ":" << problem.line << ": " << (problem.note ? _("note: ") : "")
+        << problem.message << "\n";
+  }
 }
 
 ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPorts&),

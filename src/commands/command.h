@@ -19,6 +19,7 @@
 #include "catalogue/date.h"
 #include "catalogue/file_system.h"
 #include "catalogue/film_table.h"
+#include "commands/text_editor.h"
 #include "printout/label_canvas.h"
 
 namespace kasso {
@@ -64,6 +65,8 @@ struct CommandPorts {
   /// How long a command that changes a catalogue waits for another process's lock on it.
   std::chrono::milliseconds lockWait = kLockWait;
   bool outIsTerminal = false;  ///< standard output is a terminal
+  /// The user's editor and answers, for kasso edit; none where no user is there to ask.
+  TextEditor* editor = nullptr;
   /// A new canvas that draws label sheets as a PDF; none where the program draws none.
   std::function<std::unique_ptr<LabelCanvas>()> pdfCanvas = {};
   /// Standard output for human text, set where it differs from `out`: see shown().
@@ -179,7 +182,8 @@ ExitStatus runWithinMemory(ExitStatus (*run)(const CommandArguments&, CommandPor
                            std::string_view name, const CommandArguments& arguments,
                            CommandPorts& ports);
 
-/// Says each problem on err as `FILE:LINE: message`, FILE being `given`.
+/// Says each problem on err as `FILE:LINE: message`, and each note as `FILE:LINE: note:
+/// message`, FILE being `given`.
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,
                         std::ostream& err);
 

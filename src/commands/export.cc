@@ -13,7 +13,7 @@ namespace {
 std::optional<std::string> csvOf(const FilmTable& table, int records, bool raw,
                                  const std::string& charset, std::string_view given,
                                  std::ostream& err) {
-  std::string csv = csvLine({"Titel", "Minuten", "Echtzeit", "Nummer"});
+  std::string csv = csvHeaderLine();
   // Records after an end marker are part of the file too, and go out as they stand.
   for (int row = 0; row < records; ++row) {
     const std::vector<std::string> fields = exportedFields(table[row], raw);

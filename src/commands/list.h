@@ -4,7 +4,8 @@
 
 namespace kasso {
 
-/// kasso list [FILE]: every film in the list's order as the list screen's columns, in UTF-8.
+/// kasso list [--by title|number|length] [FILE]: every film as the list screen's columns, in
+/// UTF-8: in the list's order, or sorted by title (as the locale collates), number or length.
 ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports);
 
 }  // namespace kasso

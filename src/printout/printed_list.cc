@@ -7,7 +7,7 @@
 namespace kasso {
 namespace {
 
-constexpr std::array<std::string_view, 7> kHeader = {
+constexpr std::array<std::string_view, kPrintedHeaderLines> kHeader = {
     "                             K A S S O L I S T E                      Ver 3.3",
     "                                                                             ",
     "                               Ulvenar  Torbek                               ",
@@ -17,7 +17,6 @@ constexpr std::array<std::string_view, 7> kHeader = {
     "",
 };
 constexpr std::string_view kFooter = "                                  Seite: ";
-constexpr int kSlotsPerPage = 25;
 
 // Rows from the first end marker on are not films, and the table ends at row 199.
 bool atEnd(const FilmTable& table, int row) {
@@ -47,7 +46,7 @@ void printFilmLine(PrinterChannel& printer, const FilmRow& film) {
 // Returns the row the next page starts at.
 int printPage(PrinterChannel& printer, const FilmTable& table, float& pageNumber, int nextRow) {
   for (std::string_view line : kHeader) printer.printerLine(line);
-  for (int slot = 0; slot < kSlotsPerPage; ++slot) {
+  for (int slot = 0; slot < kFilmSlotsPerPage; ++slot) {
     // Each slot is two lines: the film's (or an empty filler) and an empty one.
     if (atEnd(table, nextRow)) {
       printer.printerLine("");

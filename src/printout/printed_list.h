@@ -14,6 +14,11 @@ inline constexpr int kPrintedLineWidth = 100;
 inline constexpr int kNumberWidth =
     kPrintedLineWidth - 2 - kTitleWidth - kMinutesWidth - kRealTimeWidth;
 
+/// A printed page's lines when no line is broken: the header, two lines a film slot, two empty
+/// lines and the footer.
+inline constexpr int kPrintedHeaderLines = 7, kFilmSlotsPerPage = 25;
+inline constexpr int kPrintedPageLines = kPrintedHeaderLines + 2 * kFilmSlotsPerPage + 3;
+
 /// Whether a print run has no film to print: the table's first row is the end marker.
 bool nothingToPrint(const FilmTable& table);
 

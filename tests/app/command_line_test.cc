@@ -332,6 +332,13 @@ TEST(CommandLine, AMistypedCommandIsNamedInsteadOfOpeningANewCatalogue) {
       {{"--", "exprot"}, {}, "", "exprot"},
       {{"exporting"}, {}, "", "exporting"},  // three letters more
       {{"films"}, {}, "", "films"},
+      // The words of other programs for a command.
+      {{"delete", "Alien"}, {}, "remove", ""},
+      {{"rm"}, {}, "remove", ""},
+      {{"search", "mann"}, {}, "find", ""},
+      {{"update"}, {}, "change", ""},
+      {{"set"}, {}, "change", ""},
+      {{"sort"}, {}, "", "sort"},  // within two edits of "set", but no such word
   };
   for (const Case& c : cases) {
     const Outcome outcome = run(c.words, c.files);
@@ -340,8 +347,9 @@ TEST(CommandLine, AMistypedCommandIsNamedInsteadOfOpeningANewCatalogue) {
     const std::string word(c.words[0]);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "kasso: '" + word + "' is not a kasso command; did you mean '" +
-                               c.meant + "'?\nkasso: 'kasso ./" + word +
-                               "' opens a new catalogue of that name.\n");
+                               c.meant + "'?\nkasso: there is no file '" + word +
+                               "' either; 'kasso add TITLE MINUTES REALTIME NUMBER ./" + word +
+                               "' starts a catalogue of that name.\n");
   }
 }
 

@@ -170,13 +170,15 @@ TEST(CatalogueCheck, IsKnownFromABeginningOnlyWhereWhatFollowsChangesNothing) {
 
 TEST(CatalogueCheck, KeepsTheFirstFindingsByLineAndCountsThemAll) {
   // One title on 3000 lines of one field that end with LF alone: two findings on each line,
-  // and the title's width on the first.
+  // and a note of the title's width on the first.
   std::string bytes;
   for (int line = 0; line < 3000; ++line) bytes += "x\n";
   const CatalogueCheck check = checkCatalogue(bytes + ",1,2,3\r\n", kColumns);
-  EXPECT_EQ(check.problems, 6001u);
+  EXPECT_EQ(check.problems, 6000u);
+  EXPECT_EQ(check.notes, 1u);
   ASSERT_EQ(check.findings.size(), kShownFindings);
   EXPECT_NE(check.findings[2].message.find("title is 3000 characters"), std::string::npos);
+  EXPECT_TRUE(check.findings[2].note);
   for (std::size_t i = 3; i < kShownFindings; ++i) {
     EXPECT_EQ(check.findings[i].line, (i - 3) / 2 + 2);
     EXPECT_NE(check.findings[i].message.find(i % 2 == 1 ? "LF alone" : "1 field,"),

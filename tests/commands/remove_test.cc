@@ -76,7 +76,14 @@ TEST(Remove, TakesOutExactlyTheFilmNamedAndKeepsEveryOtherRecord) {
            listed({"Dune", "137", "2:17", "3"}) + listed({"Dune", "140", "2:20", "3"})},
       {"zz", {}, kNone, prefix + "\"zz\" marks the end of the list and is no film\n"},
       {"Zorro", {}, kNone, prefix + "no film \"Zorro\"\n"},  // after the end marker
-      {"alien", {}, kNone, prefix + "no film \"alien\"\n"},
+      // Titles are matched exactly; those that hold it when case is ignored are named.
+      {"alien",
+       {},
+       kNone,
+       prefix +
+           "no film \"alien\"; titles are matched exactly, case too; these hold it when case is "
+           "ignored:\n" +
+           listed(alien12) + listed(alien14)},
       {"Brazil ", {}, kNone, prefix + "no film \"Brazil \"\n"},
       {"5 €", {}, kNone, prefix + "no film \"5 €\"\n"},
   };

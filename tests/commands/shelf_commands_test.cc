@@ -297,20 +297,23 @@ TEST_F(ShelfCommands, AChangeHoldsTheCataloguesLockFromBeforeItsLoadsThroughTheS
 TEST_F(ShelfCommands, CheckChecksTheShelfFileBesideTheCatalogue) {
   Ran result = run(runCheck, words({}));
   const std::string sharedNumber =
-      "kasso.dat:3: the number \"12\" is also the number of the film on line 1: n finds only "
-      "that one\n";
-  EXPECT_EQ(result.out, "kasso.dat: 4 films, 1 problem\n");  // no shelf file: as before
+      "kasso.dat:3: note: the number \"12\" is also the number of the film on line 1: n finds "
+      "only that one\n";
+  EXPECT_EQ(result.out, "kasso.dat: 4 films, no problems, 1 note\n");  // no shelf file: as before
   EXPECT_EQ(result.err, sharedNumber);
+  EXPECT_EQ(result.status, 0);  // a shared number is a note
 
   fake.files.files["kasso.tapes"] = kHeader + "12,4:00\n99,,,,,,\n";
   result = run(runCheck, words({}));
-  EXPECT_EQ(result.out, "kasso.dat: 4 films, 1 problem\nkasso.tapes: 2 tapes, no problems\n");
+  EXPECT_EQ(result.out,
+            "kasso.dat: 4 films, no problems, 1 note\nkasso.tapes: 2 tapes, no problems\n");
   EXPECT_EQ(result.err, sharedNumber);
 
   fake.files.files["kasso.tapes"] = "number,length\n12,4:00\n12,3:00,,,2027-13-01\n";
   result = run(runCheck, words({}));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "kasso.dat: 4 films, 1 problem\nkasso.tapes: 1 tape, 2 problems\n");
+  EXPECT_EQ(result.out,
+            "kasso.dat: 4 films, no problems, 1 note\nkasso.tapes: 1 tape, 2 problems\n");
   EXPECT_EQ(
       result.err,
       sharedNumber +

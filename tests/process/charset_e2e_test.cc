@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/pty_program.h"
 #include "support/terminal_stream.h"
@@ -23,21 +24,8 @@ namespace {
 using testing::PtyProgram;
 using testing::TerminalStream;
 
-constexpr const char* kLatin1 = "de_DE.ISO-8859-1";
-
-// The settings for a German Latin-1 locale: the system's own, or one made with localedef in
-// `directory` where the system has none. Empty when neither can be had.
-std::vector<std::string> latin1Locale(const std::string& directory) {
-  std::vector<std::string> settings = {std::string("LC_ALL=") + kLatin1};
-  const std::string installed =
-      std::string("LC_ALL=") + kLatin1 + " locale charmap 2>/dev/null | grep -qx ISO-8859-1";
-  if (std::system(installed.c_str()) == 0) return settings;
-  const std::string made = "localedef -i de_DE -f ISO-8859-1 " +
-                           testing::shellQuote(directory + "/" + kLatin1) + " 2>/dev/null";
-  if (std::system(made.c_str()) != 0) return {};
-  settings.push_back("LOCPATH=" + directory);
-  return settings;
-}
+using testing::kLatin1;
+using testing::latin1Locale;
 
 // kasso started on a copy of the demo catalogue in xterm's terminal type.
 struct LocaleRun {

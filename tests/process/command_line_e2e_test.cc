@@ -50,7 +50,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndAUsageError) {
   for (const char* line : {"Usage: kasso [FILE]", "\n  export [--encoding NAME] [--raw] [FILE] ",
                            "\n  import [--force] [--encoding NAME] [--keep-times] [--append]\n"
                            "         [--dry-run] CSV [FILE]\n",
-                           "\n  check [FILE] ", "\n  print [--utf8] [FILE] "})
+                           "\n  check [--quiet] [FILE] ", "\n  print [--utf8] [FILE] "})
     EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
   EXPECT_TRUE(help.ends_with("\nstatus 0\n"));
   const std::string version = outputOf("--version");
@@ -81,7 +81,8 @@ TEST(CommandLineEndToEnd, AMistypedCommandADirectoryAndFindsStatuses) {
   };
   EXPECT_EQ(said("exprot"),
             "kasso: 'exprot' is not a kasso command; did you mean 'export'?\n"
-            "kasso: 'kasso ./exprot' opens a new catalogue of that name.\nstatus 2\n");
+            "kasso: there is no file 'exprot' either; 'kasso add TITLE MINUTES REALTIME NUMBER "
+            "./exprot' starts a catalogue of that name.\nstatus 2\n");
   EXPECT_FALSE(std::filesystem::exists(directory.path + "/exprot"));
   // Also as root, who may open a directory: it is named as one.
   EXPECT_EQ(said("check films.dat"), "kasso: films.dat: is a directory\nstatus 1\n");

@@ -139,6 +139,10 @@ TEST_F(Completion, ReadsOptionValuesAndRepeatedOperandsFromTheHelp) {
       "  find [--number] TEXT [FILE]...                 films by title\n"
       "  remove [--number N] TITLE [FILE]               a film taken out\n"
       "  tapes [--length MINUTES] [--room TIME] [FILE]  the recordings\n"
+      "  list [--by title|number|length] [FILE]         every film\n"
+      "  change [--number N] [--title T] [--minutes M]\n"
+      "         [--force] TITLE [FILE]\n"
+      "                                                 a film changed\n"
       "\n"
       "Options:\n"
       "  -h, --help     show this text and exit\n"
@@ -146,7 +150,7 @@ TEST_F(Completion, ReadsOptionValuesAndRepeatedOperandsFromTheHelp) {
       "                 until Esc is pressed twice\n");
   const std::string encodings = "UTF-8 WINDOWS-1252 ISO-8859-1 ISO-8859-15 CP437 CP850";
   const Case cases[] = {
-      {"", "import export find remove tapes B.DAT a.dat sub"},
+      {"", "import export find remove tapes list change B.DAT a.dat sub"},
       {"import --encoding ", encodings.c_str()},
       {"import --encoding win", "WINDOWS-1252"},
       {"import --encoding ISO-8859-1", "ISO-8859-1 ISO-8859-15"},
@@ -161,6 +165,13 @@ TEST_F(Completion, ReadsOptionValuesAndRepeatedOperandsFromTheHelp) {
       {"tapes --length ", ""},
       {"tapes --length 240 --room 1:44 ", kCatalogues},
       {"tapes -", "--help --length --room"},
+      {"list --by ", "title number length"},
+      {"list --by n", "number"},
+      {"list --by=l", "length"},
+      {"list --by title ", kCatalogues},
+      // A synopsis too wide for a line goes on under the command's first word.
+      {"change --", "--force --help --minutes --number --title"},
+      {"change --title T Alien ", kCatalogues},
   };
   for (const Case& c : cases)
     EXPECT_EQ(candidates(program + " " + c.typed), sortedWords(c.offered)) << c.typed;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "printout/sheet_fit.h"
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
@@ -289,6 +290,14 @@ TEST(SpoolerEndToEnd, JobsThroughAPrivateCupsSchedulerHoldTheList) {
   EXPECT_TRUE(fileHolds(fromCommand, demoPages("1", "2"), std::chrono::seconds(30)));
 }
 
+// Whether a PDF queue can be made and its sheets read: CUPS's text filter and poppler's tools.
+bool pdfToolsInstalled() {
+  return ::access("/usr/lib/cups/filter/texttopdf", X_OK) == 0 &&
+         testing::runShell(
+             "command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
+             "echo y") == "y\n";
+}
+
 // The lines of one sheet of a PDF that hold text, as pdftotext lays them out. The filters
 // embed a font without its character map, so the letters may come out as other letters; the
 // lines stand as on paper, and a text comes out the same wherever it stands.
@@ -304,9 +313,7 @@ std::vector<std::string> sheetLines(const std::string& pdf, int sheet) {
 }
 
 TEST(SpoolerEndToEnd, ThroughAPdfQueueEachPageIsASheetOfItsOwn) {
-  if (::access("/usr/lib/cups/filter/texttopdf", X_OK) != 0 ||
-      testing::runShell("command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null && "
-                        "echo y") != "y\n")
+  if (!pdfToolsInstalled())
     GTEST_SKIP() << "texttopdf, pdfinfo and pdftotext are not installed (cups-filters, "
                     "poppler-utils)";
   PrivateScheduler cups;
@@ -336,6 +343,71 @@ TEST(SpoolerEndToEnd, ThroughAPdfQueueEachPageIsASheetOfItsOwn) {
   EXPECT_EQ(second.front(), first.front());
   // The job is named after the catalogue, not "(stdin)".
   EXPECT_NE(info.find("Title:           kasso.dat\n"), std::string::npos) << info;
+}
+
+// 200 films whose lines fill the printed width: titles of 41 characters, and on every fifth
+// film a number of 30, which makes its line 99 characters long.
+std::string wideCatalogue() {
+  std::string bytes;
+  for (int film = 1; film <= 200; ++film) {
+    std::string title = "Film " + std::to_string(1000 + film).substr(1) + " ";
+    title += std::string(41 - title.size(), 'x');
+    const std::string number = film % 5 == 0
+                                   ? std::string(27, '0') + std::to_string(1000 + film).substr(1)
+                                   : std::to_string(film);
+    bytes += title + ",100,1:40," + number + "\r\n";
+  }
+  return bytes;
+}
+
+// Each of the 8 pages on a sheet of its own: the header, 25 films and the footer, as text.
+void expectEightWholeSheets(const std::string& pdf, const std::string& how) {
+  const std::string info = testing::runShell("pdfinfo " + shellQuote(pdf));
+  EXPECT_NE(info.find("\nPages:           8\n"), std::string::npos) << how << "\n" << info;
+  const std::vector<std::string> first = sheetLines(pdf, 1);
+  for (int sheet = 1; sheet <= 8; ++sheet) {
+    const std::vector<std::string> lines = sheetLines(pdf, sheet);
+    // The title line, the author, the headings, 25 films and the footer; the rule of "="
+    // comes out as no text.
+    EXPECT_EQ(lines.size(), 29u) << how << ", sheet " << sheet;
+    ASSERT_FALSE(lines.empty()) << how << ", sheet " << sheet;
+    EXPECT_EQ(lines.front(), first.front()) << how << ", sheet " << sheet;
+  }
+}
+
+TEST(SpoolerEndToEnd, TheWidestListFitsItsSheetsThroughCupssTextFilter) {
+  if (!pdfToolsInstalled())
+    GTEST_SKIP() << "texttopdf, pdfinfo and pdftotext are not installed (cups-filters, "
+                    "poppler-utils)";
+  PrivateScheduler cups;
+  const std::string fromMenu = cups.failure().empty() ? cups.addQueue("menu", true) : "";
+  const std::string fromShell = fromMenu.empty() ? "" : cups.addQueue("shell", true);
+  if (fromShell.empty()) GTEST_SKIP() << cups.failure();
+  testing::ScratchDirectory directory("kasso-wide");
+  std::ofstream(directory.path + "/kasso.dat") << wideCatalogue();
+
+  // d in the menu, through the lp that kasso finds on PATH.
+  TmuxSession::Options options;
+  options.directory = directory.path;
+  options.environment = {cups.server(), "PRINTER=menu"};
+  TmuxSession kasso(options);
+  ASSERT_TRUE(testing::waitForMenu(kasso));
+  kasso.sendKeys("d");
+  const auto pdfWritten = [](const std::string& pdf) {
+    return testing::waitUntil([&] { return fileBytes(pdf).ends_with("%%EOF\n"); },
+                              std::chrono::seconds(30));
+  };
+  ASSERT_TRUE(pdfWritten(fromMenu)) << "no PDF from the queue";
+  kasso.sendKeys("M-x");
+  EXPECT_EQ(kasso.waitForExit(), 0);
+  expectEightWholeSheets(fromMenu, "d in the menu");
+
+  // The printout piped into lp with the options that the manual page gives.
+  testing::runShell("cd " + shellQuote(directory.path) + " && export " + cups.server() + "; " +
+                    shellQuote(KASSO_BINARY) + " print --utf8 | lp -d shell " +
+                    spoolerSheetOptions());
+  ASSERT_TRUE(pdfWritten(fromShell)) << "no PDF from the queue";
+  expectEightWholeSheets(fromShell, "kasso print --utf8 | lp");
 }
 
 TEST(SpoolerEndToEnd, LabelsThroughAPdfQueueComeWholeOnEachSheet) {

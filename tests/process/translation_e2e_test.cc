@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "app/command_line.h"
+#include "base/cp437.h"
 #include "support/e2e_support.h"
 #include "support/files.h"
 #include "support/tmux_session.h"
@@ -51,6 +53,11 @@ TEST(Translation, LanguageChoosesTheMessagesUnlessTheLocaleIsC) {
        "kasso: unbekannte Option „--frobnicate“\n„kasso --help“ gibt weitere "
        "Informationen.\nstatus 2\n"},
       {"LANG=C.UTF-8 LANGUAGE=de", "check one.dat", "one.dat: 1 Film, keine Probleme\nstatus 0\n"},
+      // Every line a command writes for people, the tapes' too.
+      {"LANG=C.UTF-8 LANGUAGE=de", "tapes --length 1:00 one.dat",
+       "12: 1 Film, 117 Minuten, 57 zu viel\nstatus 0\n"},
+      {"LANG=C.UTF-8 LANGUAGE=de", "tapes --length 180 one.dat",
+       "12: 1 Film, 117 Minuten, 63 frei\nstatus 0\n"},
       {"LANG=C.UTF-8 LANGUAGE=de", "export \"$(printf 'f\\033]0;x\\007.dat')\"",
        "kasso: f\\033]0;x\\a.dat: Datei nicht gefunden oder keine reguläre Datei\nstatus 1\n"},
   };
@@ -64,16 +71,29 @@ std::size_t charactersOf(const std::string& line) {
   return count;
 }
 
+// The English synopsis with its placeholders in German; the commands and options keep their
+// names, which kasso reads.
+std::string inGerman(std::string synopsis) {
+  static const std::pair<std::regex, const char*> kWords[] = {
+      {std::regex("\\bFILE\\b"), "DATEI"},      {std::regex("\\bTITLE\\b"), "TITEL"},
+      {std::regex("\\bMINUTES\\b"), "MINUTEN"}, {std::regex("\\bREALTIME\\b"), "ECHTZEIT"},
+      {std::regex("\\bNUMBER\\b"), "NUMMER"},   {std::regex("\\bTIME\\b"), "ZEIT"},
+  };
+  for (const auto& [word, german] : kWords) synopsis = std::regex_replace(synopsis, word, german);
+  return synopsis;
+}
+
 TEST(Translation, TheGermanHelpNamesEveryCommandAndFitsTheTerminal) {
   const std::string help = said("LANG=C.UTF-8 LANGUAGE=de", "--help");
-  EXPECT_TRUE(help.starts_with("Aufruf: kasso [FILE]")) << help;
+  EXPECT_TRUE(help.starts_with("Aufruf: kasso [DATEI]")) << help;
   EXPECT_NE(help.find("\nOptionen:\n"), std::string::npos) << help;
-  // Each command's synopsis as the English help has it, and a summary in German after it.
+  // Each command's synopsis as the English help has it, its placeholders in German, and a
+  // summary in German after it.
   const std::string english = said("LANG=C", "--help");
   for (const CommandEntry& entry : commandTable()) {
     const std::size_t at = english.find("\n  " + std::string(entry.name) + " ");
     ASSERT_NE(at, std::string::npos) << entry.name;
-    const std::string synopsis = english.substr(at, english.find("  ", at + 3) - at);
+    const std::string synopsis = inGerman(english.substr(at, english.find("  ", at + 3) - at));
     EXPECT_NE(help.find(synopsis), std::string::npos) << synopsis << " in\n" << help;
     EXPECT_EQ(help.find(entry.summary), std::string::npos) << entry.summary << " in\n" << help;
   }
@@ -112,6 +132,18 @@ TEST_F(GermanLocale, LangAndLcMessagesChooseGermanAndLcAllOverridesThem) {
   EXPECT_EQ(said(withLocales("LANG=C LC_MESSAGES=de_DE.UTF-8"), "import nix.csv"), kGermanMissing);
   EXPECT_EQ(said(withLocales("LANG=de_DE.UTF-8 LC_ALL=C"), "import nix.csv"), kEnglishMissing);
   EXPECT_EQ(said(withLocales("LC_ALL=de_DE.UTF-8 LANGUAGE=en"), "import nix.csv"), kEnglishMissing);
+}
+
+// In a German locale the titles sort as sort(1) sorts them there: umlauts with their letters,
+// small and capital letters together.
+TEST_F(GermanLocale, ListByTitleSortsAsTheLocaleCollates) {
+  testing::ScratchDirectory directory;
+  std::ofstream(directory.path + "/kasso.dat", std::ios::binary)
+      << toCp437("Zorro,1,1,1\r\nÄrger,1,1,2\r\nalien,1,1,3\r\nApfel,1,1,4\r\nÖl,1,1,5\r\n");
+  const std::string titles = testing::runShell(
+      "cd " + shellQuote(directory.path) + " && " + withLocales("LC_ALL=de_DE.UTF-8") + " " +
+      shellQuote(KASSO_BINARY) + " list --by title | cut -d' ' -f1");
+  EXPECT_EQ(titles, "alien\nApfel\nÄrger\nÖl\nZorro\n");
 }
 
 // The menu's screens are German as they are, whatever the language of the messages.

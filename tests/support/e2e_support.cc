@@ -1,5 +1,6 @@
 #include "support/e2e_support.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "support/files.h"
@@ -11,6 +12,18 @@ TmuxSession::Options onTheDemoCatalogue(std::string_view then) {
   options.before = "cp " + shellQuote(KASSO_SOURCE_DIR "/demo/kasso.dat") + " .";
   if (!then.empty()) options.before += " && " + std::string(then);
   return options;
+}
+
+std::vector<std::string> latin1Locale(const std::string& directory) {
+  std::vector<std::string> settings = {std::string("LC_ALL=") + kLatin1};
+  const std::string installed =
+      std::string("LC_ALL=") + kLatin1 + " locale charmap 2>/dev/null | grep -qx ISO-8859-1";
+  if (std::system(installed.c_str()) == 0) return settings;
+  const std::string made =
+      "localedef -i de_DE -f ISO-8859-1 " + shellQuote(directory + "/" + kLatin1) + " 2>/dev/null";
+  if (std::system(made.c_str()) != 0) return {};
+  settings.push_back("LOCPATH=" + directory);
+  return settings;
 }
 
 TmuxSession::Options recordingTtyModes(TmuxSession::Options options) {

@@ -1,10 +1,11 @@
 #include "platform/printers/printer_lookup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/process/command_path.h"
 
 namespace kasso {
 namespace {
@@ -12,25 +13,6 @@ namespace {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-bool isExecutableFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
-
-// Whether the shell would find the command in PATH (an empty entry is the current directory).
-bool onPath(std::string_view path, std::string_view command) {
-  for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(path.find(':', start), path.size());
-    const std::string_view dir = path.substr(start, end - start);
-    const std::string file =
-        (dir.empty() ? std::string(".") : std::string(dir)) + "/" + std::string(command);
-    if (isExecutableFile(file)) return true;
-    if (end == path.size()) return false;
-    start = end + 1;
-  }
 }
 
 // The text as one word of the shell: between single quotes, each of its own as '\''.
@@ -57,10 +39,12 @@ PrinterChoice choosePrinter(const PrinterLookup& lookup) {
   for (const std::string& device : lookup.devices) {
     if (::access(device.c_str(), F_OK) == 0) return {Kind::Device, device};
   }
-  if (!lookup.path.empty() && onPath(lookup.path, "lp")) {
+  if (!lookup.path.empty() && onSearchPath(lookup.path, "lp")) {
+    std::string command = "lp";
     // Else the queue shows the job as "(stdin)".
-    if (lookup.jobName.empty()) return {Kind::Command, "lp"};
-    return {Kind::Command, "lp -t " + shellWord(lookup.jobName)};
+    if (!lookup.jobName.empty()) command += " -t " + shellWord(lookup.jobName);
+    if (!lookup.spoolerOptions.empty()) command += " " + lookup.spoolerOptions;
+    return {Kind::Command, command};
   }
   return {Kind::Device, lookup.devices.empty() ? std::string() : lookup.devices.back()};
 }

@@ -21,13 +21,16 @@ struct PrinterLookup {
   std::string path;          ///< PATH, searched for the spooler's `lp`
   std::vector<std::string> devices = {"/dev/usb/lp0", "/dev/lp0"};
   std::string jobName;  ///< the name `lp` gives the job, UTF-8; none when empty
+  /// Options for the `lp` that kasso starts itself (the text filter's sheet), shell words.
+  std::string spoolerOptions = {};
 };
 
 /// The lookup as this process's environment gives it.
 PrinterLookup printerLookupFromEnvironment();
 
 /// The first that is there: the print command, the configured device, the first of `devices`
-/// that exists, the command `lp` when PATH has it (naming the job, `-t`). With none of them, the
+/// that exists, the command `lp` when PATH has it (naming the job, `-t`, and with the spooler
+/// options). With none of them, the
 /// last of `devices`, which then fails to open as a missing printer does.
 PrinterChoice choosePrinter(const PrinterLookup& lookup);
 
