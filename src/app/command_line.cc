@@ -160,6 +160,7 @@ ParsedCommandLine withOperandCount(ParsedCommandLine parsed) {
   const std::size_t count = parsed.arguments.operands.size();
   if (count < fewest || count > most)
     return usageError(entry, operandCountError(entry, parsed.arguments, most));
+  if (entry) placeFileOperand(*entry, parsed.arguments);
   return parsed;
 }
 
@@ -280,6 +281,15 @@ const CommandOption* CommandEntry::option(std::string_view word) const {
   return found == options.end() || word.empty() ? nullptr : &*found;
 }
 
+const CommandEntry* commandNamed(std::string_view name) {
+  return findCommand(name);
+}
+
+void placeFileOperand(const CommandEntry& entry, CommandArguments& arguments) {
+  arguments.fileOperand =
+      entry.minOperands - std::min(entry.minOperands, operandsGiven(entry, arguments));
+}
+
 std::span<const CommandEntry> commandTable() {
   return kCommands;
 }
@@ -341,7 +351,7 @@ ExitStatus runCommandLine(std::span<const std::string_view> words, CommandPorts&
       if (misspeltCommand(words, ports)) return exit_status::kUsage;
       break;
   }
-  const std::optional<std::string> name = catalogueOperand(parsed.arguments, 0, ports.err).name;
+  const std::optional<std::string> name = catalogueOperand(parsed.arguments, ports.err).name;
   return name ? menu(*name) : exit_status::kUsage;
 }
 

@@ -42,6 +42,13 @@ struct CommandEntry {
 /// Every command, in the order the help lists them.
 std::span<const CommandEntry> commandTable();
 
+/// The command of that name, or nullptr.
+const CommandEntry* commandNamed(std::string_view name);
+
+/// Says where the FILE operand of the command stands: after the operands it requires, less
+/// those that an option given stands for (find --number N).
+void placeFileOperand(const CommandEntry& entry, CommandArguments& arguments);
+
 /// What the words after the program's name ask for.
 struct ParsedCommandLine {
   enum class Action { Menu, Help, Version, Keys, Command, UsageError };

@@ -26,7 +26,7 @@ std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& 
 }  // namespace
 
 ExitStatus runAdd(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 4, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return exit_status::kFailed;

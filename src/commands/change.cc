@@ -54,7 +54,7 @@ FilmRow changed(FilmRow film, const std::array<std::optional<std::string>, 4>& f
 
 ExitStatus runChange(const CommandArguments& arguments, CommandPorts& ports) {
   const FilmNamed named{arguments.operands.at(0), arguments.value("--number")};
-  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   if (std::none_of(kFieldOptions.begin(), kFieldOptions.end(),
                    [&](std::string_view option) { return arguments.value(option).has_value(); })) {

@@ -38,7 +38,7 @@ std::size_t checkShelf(std::string_view given, const std::string& name, CommandP
 }  // namespace
 
 ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   // Nothing past the record after the 200th is checked: the reading stops there.
   const std::optional<std::string> bytes = readUntilKnown(given, *name, ports, checkKnownFrom);

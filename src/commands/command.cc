@@ -61,6 +61,10 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
   return std::move(name.bytes);
 }
 
+CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::ostream& err) {
+  return catalogueOperand(arguments, arguments.fileOperand, err);
+}
+
 CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
                                   std::ostream& err) {
   std::string given = arguments.operand(index, kDefaultCatalogue);

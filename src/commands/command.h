@@ -31,6 +31,9 @@ struct CommandArguments {
   std::set<std::string, std::less<>> options;
   std::map<std::string, std::string, std::less<>> values;
   std::map<std::string, std::vector<std::string>, std::less<>> everyValue;
+  /// Where the FILE operand stands: after the operands the command requires, as the parser
+  /// counts them from the command table (find --number N requires one fewer).
+  std::size_t fileOperand = 0;
 
   bool has(std::string_view option) const { return options.contains(option); }
   /// The value given with an option such as --length, or nothing when it was not given.
@@ -92,7 +95,11 @@ struct CatalogueOperand {
   std::optional<std::string> name;
 };
 
-/// The catalogue of the operand at index, kDefaultCatalogue when fewer operands were given.
+/// The catalogue of the FILE operand, kDefaultCatalogue when it was not given.
+CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::ostream& err);
+
+/// The catalogue of the operand at index, kDefaultCatalogue when fewer operands were given: for
+/// a command whose operands name several catalogues (merge BASE OURS THEIRS).
 CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
                                   std::ostream& err);
 

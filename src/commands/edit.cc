@@ -83,7 +83,7 @@ std::string changesText(const FilmChanges& changes) {
 }  // namespace
 
 ExitStatus runEdit(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string prefix = "kasso edit: " + escaped(given) + ": ";
   if (!ports.editor) {

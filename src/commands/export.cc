@@ -35,7 +35,7 @@ std::optional<std::string> csvOf(const FilmTable& table, int records, bool raw,
 }  // namespace
 
 ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string charset = arguments.value("--encoding").value_or("UTF-8");
   if (!charsetKnown(charset, ports.err)) return exit_status::kUsage;

@@ -65,7 +65,7 @@ ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
 ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string csvGiven = arguments.operands.at(0);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
-  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!csvName || !name) return exit_status::kUsage;
   if (arguments.has("--dry-run") && !arguments.has("--append")) {
     ports.err << "kasso import: " << _("option '--dry-run' goes with '--append'") << "\n"

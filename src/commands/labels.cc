@@ -211,7 +211,7 @@ bool optionsAgree(const CommandArguments& arguments, CommandPorts& ports) {
 }  // namespace
 
 ExitStatus runLabels(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string kindName = arguments.value("--kind").value_or("spine");
   const std::optional<LabelKind> kind = kindNamed(kindName);

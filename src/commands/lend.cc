@@ -15,7 +15,7 @@ std::string tapeText(const std::string& number) {
 }  // namespace
 
 ExitStatus runLend(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 2, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<std::string> number = tapeNumber("lend", arguments.operands.at(0), ports.err);
   if (!number) return exit_status::kFailed;
@@ -67,7 +67,7 @@ ExitStatus runLend(const CommandArguments& arguments, CommandPorts& ports) {
 }
 
 ExitStatus runReturn(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<std::string> number =
       tapeNumber("return", arguments.operands.at(0), ports.err);

@@ -33,7 +33,7 @@ std::optional<FilmSort> orderGiven(const CommandArguments& arguments, std::ostre
 }  // namespace
 
 ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<FilmSort> order = orderGiven(arguments, ports.err);
   if (!order) return exit_status::kUsage;

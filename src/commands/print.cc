@@ -9,7 +9,7 @@
 namespace kasso {
 
 ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   // Printer bytes, the control bytes of titles among them, would drive the terminal.
   if (ports.outIsTerminal && !arguments.has("--utf8")) {

@@ -9,7 +9,7 @@ namespace kasso {
 
 ExitStatus runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const FilmNamed named{arguments.operands.at(0), arguments.value("--number")};
-  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::string prefix = "kasso remove: " + escaped(given) + ": ";
   if (namesEndMarker(named.title, prefix, ports.err)) return exit_status::kFailed;

@@ -86,7 +86,7 @@ ShelvedTape shelvedTape(const FilmTable& table, const Shelf& shelf, const std::s
 }  // namespace
 
 ExitStatus runTape(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 1, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const std::optional<std::string> number = tapeNumber("tape", arguments.operands.at(0), ports.err);
   if (!number) return exit_status::kFailed;

@@ -57,7 +57,7 @@ std::optional<std::optional<std::int64_t>> lengthGiven(std::string_view speaker,
 }
 
 ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, 0, ports.err);
+  const auto [given, name] = catalogueOperand(arguments, ports.err);
   if (!name) return exit_status::kUsage;
   const auto length = lengthGiven("tapes", arguments.value("--length"), ports);
   const auto room = timeGiven("tapes", arguments.value("--room"), "--room", ports.err);

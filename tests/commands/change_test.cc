@@ -75,7 +75,8 @@ TEST(Change, GivesTheFilmTheFieldsAndANewTitleItsPlaceByTitle) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = toCp437(kCatalogue);
-    EXPECT_EQ(runChange(changeOf(c.title, c.values), fake.ports), 0) << c.err;
+    EXPECT_EQ(runChange(testing::forCommand("change", changeOf(c.title, c.values)), fake.ports), 0)
+        << c.err;
     EXPECT_EQ(fake.files.files["kasso.dat"], toCp437(c.after)) << c.err;
     EXPECT_EQ(fake.files.saved.size(), 1u) << c.err;
     EXPECT_EQ(fake.err.str(), c.err);
@@ -128,7 +129,9 @@ TEST(Change, RefusesAndWritesNothing) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = toCp437(kCatalogue);
-    EXPECT_EQ(runChange(changeOf(c.title, c.values), fake.ports), c.status) << c.err;
+    EXPECT_EQ(runChange(testing::forCommand("change", changeOf(c.title, c.values)), fake.ports),
+              c.status)
+        << c.err;
     EXPECT_EQ(fake.files.saved.size(), 0u) << c.err;
     EXPECT_EQ(fake.err.str().rfind(c.err, 0), 0u) << fake.err.str();
   }
@@ -137,12 +140,14 @@ TEST(Change, RefusesAndWritesNothing) {
 TEST(Change, RefusesAFileTheReaderMisreadsUnlessForced) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = "Alien,117,1:57,12\r\nBrazil,1,2\r\n3\r\n";
-  EXPECT_EQ(runChange(changeOf("Alien", {{"--tape", "9"}}), fake.ports), 1);
+  EXPECT_EQ(
+      runChange(testing::forCommand("change", changeOf("Alien", {{"--tape", "9"}})), fake.ports),
+      1);
   EXPECT_EQ(fake.err.str().rfind("kasso.dat:2: the line has 3 fields", 0), 0u) << fake.err.str();
   EXPECT_TRUE(fake.files.saved.empty());
   CommandArguments forced = changeOf("Alien", {{"--tape", "9"}});
   forced.options.insert("--force");
-  EXPECT_EQ(runChange(forced, fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(runChange(testing::forCommand("change", forced), fake.ports), 0) << fake.err.str();
   EXPECT_EQ(fake.files.saved.size(), 1u);
 }
 
@@ -153,20 +158,26 @@ TEST(AddAndChange, SayWhenTheMinutesAndTheRealTimeLookSwapped) {
   testing::FakeCommandPorts fake;
   CommandArguments add;
   add.operands = {"Alien", "1:57", "117", "12"};
-  ASSERT_EQ(runAdd(add, fake.ports), 0);
+  ASSERT_EQ(runAdd(testing::forCommand("add", add), fake.ports), 0);
   EXPECT_EQ(fake.err.str(), "kasso add: " + swapped);
   EXPECT_EQ(fake.files.files["kasso.dat"], "Alien,1:57,117,12\r\n");
 
   // Put right, the warning goes; a change of another field says nothing of the old ones.
   fake.err.str("");
-  ASSERT_EQ(runChange(changeOf("Alien", {{"--tape", "13"}}), fake.ports), 0);
+  ASSERT_EQ(
+      runChange(testing::forCommand("change", changeOf("Alien", {{"--tape", "13"}})), fake.ports),
+      0);
   EXPECT_EQ(fake.err.str().find("swapped"), std::string::npos) << fake.err.str();
   fake.err.str("");
-  ASSERT_EQ(runChange(changeOf("Alien", {{"--minutes", "117"}, {"--time", "1:57"}}), fake.ports),
+  ASSERT_EQ(runChange(testing::forCommand(
+                          "change", changeOf("Alien", {{"--minutes", "117"}, {"--time", "1:57"}})),
+                      fake.ports),
             0);
   EXPECT_EQ(fake.err.str().find("swapped"), std::string::npos) << fake.err.str();
   fake.err.str("");
-  ASSERT_EQ(runChange(changeOf("Alien", {{"--minutes", "1:57"}, {"--time", "117"}}), fake.ports),
+  ASSERT_EQ(runChange(testing::forCommand(
+                          "change", changeOf("Alien", {{"--minutes", "1:57"}, {"--time", "117"}})),
+                      fake.ports),
             0);
   EXPECT_EQ(fake.err.str().substr(fake.err.str().find('\n') + 1),
             "kasso change: kasso.dat: " + swapped);

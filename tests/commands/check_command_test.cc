@@ -14,7 +14,7 @@ int check(testing::FakeCommandPorts& fake, const std::string& bytes) {
   fake.files.files["films.dat"] = bytes;
   CommandArguments arguments;
   arguments.operands = {"films.dat"};
-  return runCheck(arguments, fake.ports);
+  return runCheck(testing::forCommand("check", arguments), fake.ports);
 }
 
 TEST(CheckCommand, SaysNoProblemsForASoundFile) {
@@ -79,7 +79,7 @@ TEST(CheckCommand, NotesWhatWorksButMaySurpriseAndEndsWithZero) {
   CommandArguments arguments;
   arguments.operands = {"films.dat"};
   arguments.options.insert("--quiet");
-  EXPECT_EQ(runCheck(arguments, quiet.ports), 1);
+  EXPECT_EQ(runCheck(testing::forCommand("check", arguments), quiet.ports), 1);
   EXPECT_EQ(quiet.out.str(), "films.dat: 4 films, 1 problem\n");
   EXPECT_EQ(quiet.err.str().find("note:"), std::string::npos) << quiet.err.str();
   EXPECT_EQ(quiet.err.str().rfind("films.dat:5: the title \"zz\" ends the list here", 0), 0u)
@@ -89,7 +89,7 @@ TEST(CheckCommand, NotesWhatWorksButMaySurpriseAndEndsWithZero) {
 TEST(CheckCommand, AFileThatCannotBeReadIsNamed) {
   testing::FakeCommandPorts fake;
   CommandArguments arguments;
-  EXPECT_EQ(runCheck(arguments, fake.ports), 1);
+  EXPECT_EQ(runCheck(testing::forCommand("check", arguments), fake.ports), 1);
   EXPECT_EQ(fake.err.str(), "kasso: kasso.dat: no such file, or not a regular file\n");
   EXPECT_EQ(fake.out.str(), "");
 }

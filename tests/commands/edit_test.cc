@@ -29,7 +29,7 @@ struct Editing {
     fake.files.files["kasso.dat"] = toCp437(kCatalogue);
     fake.ports.editor = &editor;
   }
-  ExitStatus run() { return runEdit(CommandArguments{}, fake.ports); }
+  ExitStatus run() { return runEdit(testing::forCommand("edit", CommandArguments{}), fake.ports); }
   /// The catalogue file, in UTF-8.
   std::string catalogue() {
     std::string text;

@@ -49,7 +49,7 @@ std::string inCharset(std::string csv, const std::string& charset) {
 std::string demoAsCsv() {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat");
-  EXPECT_EQ(runExport({}, fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(runExport(testing::forCommand("export", {}), fake.ports), 0) << fake.err.str();
   return fake.out.str();
 }
 
@@ -57,13 +57,17 @@ TEST(ImportCharset, TheSameFilmsFromEachCharacterSet) {
   const std::string csv = demoAsCsv();
   testing::FakeCommandPorts utf8;
   utf8.files.files["films.csv"] = csv;
-  ASSERT_EQ(runImport(argumentsOf({"films.csv"}, {}), utf8.ports), 0) << utf8.err.str();
+  ASSERT_EQ(runImport(testing::forCommand("import", argumentsOf({"films.csv"}, {})), utf8.ports), 0)
+      << utf8.err.str();
   const std::string catalogue = utf8.files.files["kasso.dat"];
   ASSERT_EQ(catalogue.size(), testing::fileBytes(KASSO_SOURCE_DIR "/demo/kasso.dat").size());
   for (const std::string charset : {"UTF-8", "WINDOWS-1252", "ISO-8859-15", "CP437"}) {
     testing::FakeCommandPorts fake;
     fake.files.files["films.csv"] = inCharset(csv, charset);
-    EXPECT_EQ(runImport(argumentsOf({"films.csv"}, {{}, {{"--encoding", charset}}}), fake.ports), 0)
+    EXPECT_EQ(runImport(testing::forCommand(
+                            "import", argumentsOf({"films.csv"}, {{}, {{"--encoding", charset}}})),
+                        fake.ports),
+              0)
         << charset << ": " << fake.err.str();
     EXPECT_EQ(fake.files.files["kasso.dat"], catalogue) << charset;
     EXPECT_EQ(fake.err.str(), "") << charset;
@@ -73,7 +77,8 @@ TEST(ImportCharset, TheSameFilmsFromEachCharacterSet) {
 TEST(ImportCharset, AWindows1252FileWithoutTheOptionIsRefusedShowingBothReadings) {
   testing::FakeCommandPorts fake;
   fake.files.files["films.csv"] = inCharset(demoAsCsv(), "WINDOWS-1252");
-  EXPECT_EQ(runImport(argumentsOf({"films.csv"}, {}), fake.ports), 1);
+  EXPECT_EQ(runImport(testing::forCommand("import", argumentsOf({"films.csv"}, {})), fake.ports),
+            1);
   EXPECT_TRUE(fake.files.saved.empty());
   EXPECT_EQ(fake.err.str(),
             "films.csv:2: not UTF-8 text; choose the character set that reads this line right:\n"
@@ -85,10 +90,15 @@ TEST(ImportCharset, ABytesTheSetLacksOrAnUnknownSetIsRefused) {
   testing::FakeCommandPorts fake;
   fake.files.files["films.csv"] = "Titel\nok\nbad \x81\n";
   EXPECT_EQ(
-      runImport(argumentsOf({"films.csv"}, {{}, {{"--encoding", "WINDOWS-1252"}}}), fake.ports), 1);
+      runImport(testing::forCommand(
+                    "import", argumentsOf({"films.csv"}, {{}, {{"--encoding", "WINDOWS-1252"}}})),
+                fake.ports),
+      1);
   EXPECT_EQ(fake.err.str(), "films.csv:3: the byte 0x81 is no character of WINDOWS-1252\n");
   fake.err.str("");
-  EXPECT_EQ(runImport(argumentsOf({"films.csv"}, {{}, {{"--encoding", "KLINGON"}}}), fake.ports),
+  EXPECT_EQ(runImport(testing::forCommand(
+                          "import", argumentsOf({"films.csv"}, {{}, {{"--encoding", "KLINGON"}}})),
+                      fake.ports),
             2);
   EXPECT_EQ(fake.err.str(), "kasso: unknown character set 'KLINGON' (iconv -l lists them)\n");
   EXPECT_TRUE(fake.files.saved.empty());
@@ -97,12 +107,18 @@ TEST(ImportCharset, ABytesTheSetLacksOrAnUnknownSetIsRefused) {
 TEST(ExportCharset, WritesTheSetsBytesAndRefusesACharacterItLacks) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = "Zorro \x84\x94\x81\xE1,90,1:30,2\r\n";
-  ASSERT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", "windows-1252"}}}), fake.ports), 0);
+  ASSERT_EQ(runExport(testing::forCommand("export",
+                                          argumentsOf({}, {{}, {{"--encoding", "windows-1252"}}})),
+                      fake.ports),
+            0);
   EXPECT_EQ(fake.out.str(), "Titel,Minuten,Echtzeit,Nummer\nZorro \xE4\xF6\xFC\xDF,90,1:30,2\n");
 
   testing::FakeCommandPorts lacking;
   lacking.files.files["kasso.dat"] = "Alien,117,1:57,12\r\nK\x94nig \x01,90,1:30,2\r\n";
-  EXPECT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", "ISO-8859-15"}}}), lacking.ports), 1);
+  EXPECT_EQ(runExport(testing::forCommand("export",
+                                          argumentsOf({}, {{}, {{"--encoding", "ISO-8859-15"}}})),
+                      lacking.ports),
+            1);
   EXPECT_EQ(lacking.out.str(), "");  // nothing of it
   EXPECT_EQ(lacking.err.str(),
             "kasso: kasso.dat: film 2 'K\u00f6nig \u263a': ISO-8859-15 has no character U+263A "
@@ -131,7 +147,10 @@ TEST(ExportCharset, ConvertsTheWholeTextAtOnceHeaderCommasAndLineEndsIncluded) {
   for (const auto& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = "\xE4 \xE0,90,1:30,2\r\n";  // Σ α
-    EXPECT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", c.charset}}}), fake.ports), 0)
+    EXPECT_EQ(
+        runExport(testing::forCommand("export", argumentsOf({}, {{}, {{"--encoding", c.charset}}})),
+                  fake.ports),
+        0)
         << c.charset << fake.err.str();
     EXPECT_EQ(fake.out.str(), c.csv) << c.charset;
   }
@@ -157,7 +176,10 @@ TEST(ExportCharset, RefusesANameOfNoSetAndNamesTheCharacterASetLacks) {
   for (const auto& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = "Zorro \x84,90,1:30,2\r\n";
-    EXPECT_EQ(runExport(argumentsOf({}, {{}, {{"--encoding", c.charset}}}), fake.ports), c.status)
+    EXPECT_EQ(
+        runExport(testing::forCommand("export", argumentsOf({}, {{}, {{"--encoding", c.charset}}})),
+                  fake.ports),
+        c.status)
         << c.charset.substr(0, 20);
     EXPECT_EQ(fake.err.str(), c.err) << c.charset.substr(0, 20);
     EXPECT_EQ(fake.out.str(), "") << c.charset.substr(0, 20);
@@ -176,7 +198,7 @@ TEST(SpreadsheetFields, FormulasGoOutGuardedAndComeBackAsTheSameBytes) {
       "Alien,117,1:57,12\r\n";
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = catalogue;
-  ASSERT_EQ(runExport({}, fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(runExport(testing::forCommand("export", {}), fake.ports), 0) << fake.err.str();
   EXPECT_EQ(fake.out.str(),
             "Titel,Minuten,Echtzeit,Nummer\n"
             "''=schon,1,1:00,1\n"
@@ -188,13 +210,17 @@ TEST(SpreadsheetFields, FormulasGoOutGuardedAndComeBackAsTheSameBytes) {
             "'@at,1,1:00,'@7\n"
             "Alien,117,1:57,12\n");
   fake.files.files["films.csv"] = fake.out.str();
-  ASSERT_EQ(runImport(argumentsOf({"films.csv", "back.dat"}, {}), fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(runImport(testing::forCommand("import", argumentsOf({"films.csv", "back.dat"}, {})),
+                      fake.ports),
+            0)
+      << fake.err.str();
   // The catalogue was sorted by title already: the same bytes.
   EXPECT_EQ(fake.files.files["back.dat"], catalogue);
 
   testing::FakeCommandPorts raw;
   raw.files.files["kasso.dat"] = catalogue;
-  ASSERT_EQ(runExport(argumentsOf({}, {{"--raw"}, {}}), raw.ports), 0);
+  ASSERT_EQ(runExport(testing::forCommand("export", argumentsOf({}, {{"--raw"}, {}})), raw.ports),
+            0);
   EXPECT_NE(
       raw.out.str().find("\n'Round Midnight,131,2:11,2\n+49 30,1,1:00,3\n-minus,-1,1:00,4\n=5*5,"),
       std::string::npos)
@@ -207,7 +233,8 @@ TEST(SpreadsheetFields, RealTimesAsTimesOfDayAreTakenBackAndSaidSo) {
       "C,5,12:05:00 AM,3\n";
   testing::FakeCommandPorts fake;
   fake.files.files["films.csv"] = csv;
-  ASSERT_EQ(runImport(argumentsOf({"films.csv"}, {}), fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(runImport(testing::forCommand("import", argumentsOf({"films.csv"}, {})), fake.ports), 0)
+      << fake.err.str();
   EXPECT_EQ(fake.files.files["kasso.dat"], "A,94,1:34,1\r\nB,60,1:00,2\r\nC,5,0:05,3\r\n");
   EXPECT_EQ(fake.err.str(),
             "kasso: films.csv: 2 real times written as a time of day taken back as h:mm "
@@ -215,7 +242,10 @@ TEST(SpreadsheetFields, RealTimesAsTimesOfDayAreTakenBackAndSaidSo) {
 
   testing::FakeCommandPorts kept;
   kept.files.files["films.csv"] = csv;
-  ASSERT_EQ(runImport(argumentsOf({"films.csv"}, {{"--keep-times"}, {}}), kept.ports), 0);
+  ASSERT_EQ(
+      runImport(testing::forCommand("import", argumentsOf({"films.csv"}, {{"--keep-times"}, {}})),
+                kept.ports),
+      0);
   EXPECT_EQ(kept.files.files["kasso.dat"],
             "A,94,01:34:00,1\r\nB,60,1:00,2\r\nC,5,12:05:00 AM,3\r\n");
   EXPECT_EQ(kept.err.str(), "");

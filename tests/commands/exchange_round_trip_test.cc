@@ -83,12 +83,12 @@ TEST(ExchangeRoundTrip, ExportThenImportGivesTheLoadedFilmsSortedByTitle) {
     fake.files.files["kasso.dat"] = source.file();
     const std::optional<std::vector<FilmRow>> loaded = records(fake.files, "kasso.dat");
     if (!loaded) continue;
-    ASSERT_EQ(runExport({}, fake.ports), 0) << fake.err.str();
+    ASSERT_EQ(runExport(testing::forCommand("export", {}), fake.ports), 0) << fake.err.str();
     fake.files.files["films.csv"] = fake.out.str();
 
     CommandArguments arguments;
     arguments.operands = {"films.csv", "back.dat"};
-    const int status = runImport(arguments, fake.ports);
+    const int status = runImport(testing::forCommand("import", arguments), fake.ports);
     if (!importable(*loaded)) {
       ASSERT_EQ(status, 1) << "run " << run << ": " << fake.out.str();
       ASSERT_EQ(fake.files.files.count("back.dat"), 0u);

@@ -12,7 +12,7 @@ namespace {
 int exportCatalogue(testing::FakeCommandPorts& fake, std::vector<std::string> operands = {}) {
   CommandArguments arguments;
   arguments.operands = std::move(operands);
-  return runExport(arguments, fake.ports);
+  return runExport(testing::forCommand("export", arguments), fake.ports);
 }
 
 TEST(Export, WritesEveryRecordAsUtf8CsvInFileOrder) {

@@ -56,7 +56,8 @@ TEST(Find, ListsMatchingFilmsInFileOrderAsColumns) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = toCp437(kCatalogue);
-    EXPECT_EQ(runFind(words(c.operands, c.number), fake.ports), c.status)
+    EXPECT_EQ(runFind(testing::forCommand("find", words(c.operands, c.number)), fake.ports),
+              c.status)
         << c.number.value_or(c.operands.at(0));
     std::vector<std::string> lines;
     std::istringstream out(fake.out.str());
@@ -82,7 +83,8 @@ TEST(Find, EndsWithTwoWhenTheCatalogueCannotBeRead) {
     testing::FakeCommandPorts fake;
     fake.files.directories.insert("films");
     fake.files.refused["locked.dat"] = 75;
-    EXPECT_EQ(runFind(words({"mann", c.name}), fake.ports), 2) << c.name;
+    EXPECT_EQ(runFind(testing::forCommand("find", words({"mann", c.name})), fake.ports), 2)
+        << c.name;
     EXPECT_EQ(fake.err.str(), c.message);
     EXPECT_EQ(fake.out.str(), "");
   }
@@ -134,7 +136,9 @@ TEST(Find, SearchesEveryFileAndNamesTheFileOfEachLine) {
     testing::FakeCommandPorts fake;
     fake.files.files["a.dat"] = other;
     fake.files.files["b.dat"] = third;
-    EXPECT_EQ(runFind(words(c.operands, c.number), fake.ports), c.status) << c.operands[0];
+    EXPECT_EQ(runFind(testing::forCommand("find", words(c.operands, c.number)), fake.ports),
+              c.status)
+        << c.operands[0];
     EXPECT_EQ(fake.out.str(), c.out);
     EXPECT_NE(fake.err.str().find(c.err), std::string::npos) << fake.err.str();
   }
@@ -143,14 +147,14 @@ TEST(Find, SearchesEveryFileAndNamesTheFileOfEachLine) {
 TEST(Find, RefusesATextCodePage437Lacks) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = toCp437(kCatalogue);
-  EXPECT_EQ(runFind(words({"5 €"}), fake.ports), 1);
+  EXPECT_EQ(runFind(testing::forCommand("find", words({"5 €"})), fake.ports), 1);
   EXPECT_NE(fake.err.str().find("U+20AC"), std::string::npos) << fake.err.str();
   EXPECT_EQ(fake.out.str(), "");
 
   // Latin-1 bytes, from a terminal in another character set, are named as such.
   testing::FakeCommandPorts latin1;
   latin1.files.files["kasso.dat"] = toCp437(kCatalogue);
-  EXPECT_EQ(runFind(words({"K\xE4se"}), latin1.ports), 1);
+  EXPECT_EQ(runFind(testing::forCommand("find", words({"K\xE4se"})), latin1.ports), 1);
   EXPECT_NE(latin1.err.str().find("not UTF-8"), std::string::npos) << latin1.err.str();
   EXPECT_EQ(latin1.err.str().find("U+FFFD"), std::string::npos) << latin1.err.str();
 }
@@ -158,7 +162,9 @@ TEST(Find, RefusesATextCodePage437Lacks) {
 TEST(Add, PutsTheFilmAtItsPlaceAndKeepsTheRecordsAfterTheEndMarker) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = "Alien,1,1,1\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n";
-  ASSERT_EQ(runAdd(words({"Casablanca", "102", "1:42", "3"}), fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(
+      runAdd(testing::forCommand("add", words({"Casablanca", "102", "1:42", "3"})), fake.ports), 0)
+      << fake.err.str();
   EXPECT_EQ(fake.files.files["kasso.dat"],
             "Alien,1,1,1\r\nCasablanca,102,1:42,3\r\nDune,2,2,2\r\nzz,,,\r\nZorro,3,3,3\r\n");
   EXPECT_EQ(fake.err.str(), "");
@@ -166,8 +172,12 @@ TEST(Add, PutsTheFilmAtItsPlaceAndKeepsTheRecordsAfterTheEndMarker) {
 
 TEST(Add, MakesAMissingFileAndNamesTheFilmsThatShareTheNumber) {
   testing::FakeCommandPorts fake;
-  ASSERT_EQ(runAdd(words({"Brazil", "132", "2:12", "7", "neu.dat"}), fake.ports), 0);
-  ASSERT_EQ(runAdd(words({"Alien", "117", "1:57", "7", "neu.dat"}), fake.ports), 0);
+  ASSERT_EQ(runAdd(testing::forCommand("add", words({"Brazil", "132", "2:12", "7", "neu.dat"})),
+                   fake.ports),
+            0);
+  ASSERT_EQ(runAdd(testing::forCommand("add", words({"Alien", "117", "1:57", "7", "neu.dat"})),
+                   fake.ports),
+            0);
   EXPECT_EQ(fake.files.files["neu.dat"], "Alien,117,1:57,7\r\nBrazil,132,2:12,7\r\n");
   EXPECT_EQ(fake.err.str(), "kasso add: number 7 also holds \"Brazil\"\n");
 }
@@ -195,7 +205,7 @@ TEST(Add, RefusesAndWritesNothing) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     if (!c.catalogue.empty()) fake.files.files["kasso.dat"] = c.catalogue;
-    EXPECT_EQ(runAdd(words(c.operands), fake.ports), 1) << c.message;
+    EXPECT_EQ(runAdd(testing::forCommand("add", words(c.operands)), fake.ports), 1) << c.message;
     EXPECT_EQ(fake.err.str().rfind(c.message, 0), 0u) << fake.err.str();
     if (c.catalogue.empty()) {
       EXPECT_FALSE(fake.files.files.contains("kasso.dat"));
@@ -227,7 +237,10 @@ TEST(Add, RefusesAFileTheReaderMisreadsUnlessForced) {
   for (const Case& c : cases) {
     testing::FakeCommandPorts fake;
     fake.files.files["kasso.dat"] = c.catalogue;
-    EXPECT_EQ(runAdd(words({"Casablanca", "102", "1:42", "3"}), fake.ports), 1) << c.finding;
+    EXPECT_EQ(
+        runAdd(testing::forCommand("add", words({"Casablanca", "102", "1:42", "3"})), fake.ports),
+        1)
+        << c.finding;
     EXPECT_EQ(fake.files.files["kasso.dat"], c.catalogue);
     const std::string err = fake.err.str();
     EXPECT_EQ(err.rfind(c.finding, 0), 0u) << err;
@@ -240,7 +253,7 @@ TEST(Add, RefusesAFileTheReaderMisreadsUnlessForced) {
     forced.files.files["kasso.dat"] = c.catalogue;
     CommandArguments force = words({"Casablanca", "102", "1:42", "3"});
     force.options.insert("--force");
-    EXPECT_EQ(runAdd(force, forced.ports), 0) << forced.err.str();
+    EXPECT_EQ(runAdd(testing::forCommand("add", force), forced.ports), 0) << forced.err.str();
     EXPECT_NE(forced.files.files["kasso.dat"].find("Casablanca,102,1:42,3\r\n"), std::string::npos);
   }
 }

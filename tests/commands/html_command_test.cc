@@ -27,7 +27,9 @@ struct HtmlCommand : ::testing::Test {
 };
 
 TEST_F(HtmlCommand, WritesThePageOfTheCatalogueWithTodaysDate) {
-  ASSERT_EQ(runHtml(CommandArguments{}, fake.ports), exit_status::kDone) << fake.err.str();
+  ASSERT_EQ(runHtml(testing::forCommand("html", CommandArguments{}), fake.ports),
+            exit_status::kDone)
+      << fake.err.str();
   const std::string page = fake.out.str();
   EXPECT_EQ(fake.err.str(), "");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">")) << page.substr(0, 40);
@@ -40,7 +42,8 @@ TEST_F(HtmlCommand, WritesThePageOfTheCatalogueWithTodaysDate) {
 }
 
 TEST_F(HtmlCommand, PutsSeveralCataloguesOnOnePage) {
-  ASSERT_EQ(runHtml(operands({"kasso.dat", "b.dat"}), fake.ports), exit_status::kDone);
+  ASSERT_EQ(runHtml(testing::forCommand("html", operands({"kasso.dat", "b.dat"})), fake.ports),
+            exit_status::kDone);
   const std::string page = fake.out.str();
   EXPECT_NE(page.find("<h1>Films of kasso.dat, b.dat</h1>"), std::string::npos);
   EXPECT_NE(page.find("<td>6</td><td>b.dat</td>"), std::string::npos);
@@ -50,7 +53,8 @@ TEST_F(HtmlCommand, TakesTheShelfBesideEachCatalogueAndSaysWhatOfItDoesNotRead) 
   fake.files.files["kasso.tapes"] =
       "number,length,place,lent to,lent on,due,note\n4,3:00,Regal 2,,,,\n9,lang,,,,,\n";
   fake.environment["KASSO_TAPE_LENGTH"] = "1:30";
-  ASSERT_EQ(runHtml(operands({"kasso.dat", "b.dat"}), fake.ports), exit_status::kDone);
+  ASSERT_EQ(runHtml(testing::forCommand("html", operands({"kasso.dat", "b.dat"})), fake.ports),
+            exit_status::kDone);
   const std::string page = fake.out.str();
   EXPECT_NE(page.find("<h4>Tape 4</h4><p class=\"fill\"><label for=\"fill-0-0\">83 of 180 minutes, "
                       "97 left</label>"),
@@ -96,7 +100,8 @@ TEST_F(HtmlCommand, WritesNothingWhenACatalogueCannotBeHad) {
     testing::FakeCommandPorts fresh;
     fresh.files.files = fake.files.files;
     fresh.environment["KASSO_TAPE_LENGTH"] = c.tapeLength;
-    EXPECT_EQ(runHtml(operands(c.files), fresh.ports), c.status) << c.name;
+    EXPECT_EQ(runHtml(testing::forCommand("html", operands(c.files)), fresh.ports), c.status)
+        << c.name;
     EXPECT_EQ(fresh.out.str(), "") << c.name;
     EXPECT_EQ(fresh.err.str(), c.err) << c.name;
   }

@@ -34,7 +34,7 @@ Appended append(const std::string& csv, const std::string& catalogue, bool dryRu
   arguments.operands = {"neue.csv"};
   arguments.options.insert("--append");
   if (dryRun) arguments.options.insert("--dry-run");
-  const int status = runImport(arguments, fake.ports);
+  const int status = runImport(testing::forCommand("import", arguments), fake.ports);
   return {status, fake.out.str(), fake.err.str(), fake.files.files["kasso.dat"],
           fake.files.saved.size()};
 }

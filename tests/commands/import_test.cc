@@ -14,7 +14,7 @@ int import(testing::FakeCommandPorts& fake, std::vector<std::string> operands, b
   CommandArguments arguments;
   arguments.operands = std::move(operands);
   if (force) arguments.options.insert("--force");
-  return runImport(arguments, fake.ports);
+  return runImport(testing::forCommand("import", arguments), fake.ports);
 }
 
 TEST(Import, WritesTheSortedCatalogueAsTheMenuProgramSavesIt) {
@@ -113,7 +113,7 @@ TEST(Import, ReadsAsFarAsTheFilmPastTwoHundredAndNoFurther) {
     CommandArguments arguments;
     arguments.operands = {"films.csv"};
     if (*c.encoding != '\0') arguments.values["--encoding"] = c.encoding;
-    EXPECT_EQ(runImport(arguments, fake.ports), 1) << c.encoding;
+    EXPECT_EQ(runImport(testing::forCommand("import", arguments), fake.ports), 1) << c.encoding;
     EXPECT_EQ(fake.err.str(), "films.csv:201: film 201: a catalogue holds at most 200 films\n")
         << c.encoding;
     EXPECT_LE(fake.files.bytesRead, 8 * films.size()) << c.encoding << ": of " << c.csv.size();

@@ -41,7 +41,7 @@ struct Labels {
       arguments.everyValue[option].push_back(value);
     }
     for (const std::string& flag : flags) arguments.options.insert(flag);
-    return runLabels(arguments, fake.ports);
+    return runLabels(testing::forCommand("labels", arguments), fake.ports);
   }
 };
 

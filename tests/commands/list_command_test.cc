@@ -37,7 +37,8 @@ std::string catalogue() {
 TEST(ListCommand, ShowsEachFilmAsTheListScreenDoes) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = catalogue();
-  ASSERT_EQ(runList(CommandArguments{}, fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(runList(testing::forCommand("list", CommandArguments{}), fake.ports), 0)
+      << fake.err.str();
   EXPECT_EQ(fake.err.str(), "");
   std::vector<std::string> lines;
   std::istringstream out(fake.out.str());
@@ -75,7 +76,7 @@ TEST(ListCommand, SaysWhyAFileCannotBeListed) {
     fake.files.readChunk = CatalogueChannel::kReadBlock;
     CommandArguments arguments;
     arguments.operands = {"kaputt.dat"};
-    EXPECT_EQ(runList(arguments, fake.ports), 1) << said;
+    EXPECT_EQ(runList(testing::forCommand("list", arguments), fake.ports), 1) << said;
     EXPECT_EQ(fake.out.str(), "") << said;
     EXPECT_EQ(fake.err.str().rfind(said, 0), 0u) << fake.err.str();
   }

@@ -22,7 +22,7 @@ using testing::golden;
 int print(testing::FakeCommandPorts& fake, bool utf8 = false) {
   CommandArguments arguments;
   if (utf8) arguments.options.insert("--utf8");
-  return runPrint(arguments, fake.ports);
+  return runPrint(testing::forCommand("print", arguments), fake.ports);
 }
 
 TEST(PrintCommand, GivesThePrintoutOfTheFirstRun) {

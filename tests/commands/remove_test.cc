@@ -93,7 +93,9 @@ TEST(Remove, TakesOutExactlyTheFilmNamedAndKeepsEveryOtherRecord) {
     CommandArguments arguments;
     arguments.operands = {c.title};
     if (c.number) arguments.values["--number"] = *c.number;
-    EXPECT_EQ(runRemove(arguments, fake.ports), c.removed == kNone ? 1 : 0) << c.title;
+    EXPECT_EQ(runRemove(testing::forCommand("remove", arguments), fake.ports),
+              c.removed == kNone ? 1 : 0)
+        << c.title;
     EXPECT_EQ(fake.files.files["kasso.dat"], catalogueWithout(c.removed)) << c.title;
     EXPECT_EQ(fake.files.saved.size(), c.removed == kNone ? 0u : 1u) << c.title;
     EXPECT_EQ(fake.err.str(), c.err);
@@ -117,7 +119,7 @@ TEST(Remove, LeavesNoRecordBehindAtTheEndOfTheFile) {
     fake.files.files["films.dat"] = c.catalogue;
     CommandArguments arguments;
     arguments.operands = {c.title, "films.dat"};
-    EXPECT_EQ(runRemove(arguments, fake.ports), 0) << fake.err.str();
+    EXPECT_EQ(runRemove(testing::forCommand("remove", arguments), fake.ports), 0) << fake.err.str();
     EXPECT_EQ(fake.files.files["films.dat"], c.after) << c.title;
   }
 }
@@ -126,7 +128,7 @@ TEST(Remove, WritesNothingWhenTheFileCannotBeRead) {
   testing::FakeCommandPorts fake;
   CommandArguments arguments;
   arguments.operands = {"Alien"};
-  EXPECT_EQ(runRemove(arguments, fake.ports), 1);
+  EXPECT_EQ(runRemove(testing::forCommand("remove", arguments), fake.ports), 1);
   EXPECT_EQ(fake.err.str().rfind("kasso: kasso.dat: no such file", 0), 0u) << fake.err.str();
   EXPECT_TRUE(fake.files.files.empty());
 }

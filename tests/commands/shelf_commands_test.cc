@@ -60,7 +60,7 @@ class ShelfCommands : public ::testing::Test {
           const CommandArguments& arguments) {
     fake.out.str("");
     fake.err.str("");
-    const int status = command(arguments, fake.ports);
+    const int status = command(testing::forCommand(command, arguments), fake.ports);
     EXPECT_EQ(fake.files.files["kasso.dat"], kCatalogue);
     return {status, fake.out.str(), fake.err.str()};
   }

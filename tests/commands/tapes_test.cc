@@ -101,7 +101,8 @@ TEST(Tapes, SumsEachRecordingFindsTheBestFitAndRefusesATimeItCannotRead) {
     fake.environment = c.environment;
     CommandArguments arguments;
     arguments.values.insert(c.values.begin(), c.values.end());
-    EXPECT_EQ(runTapes(arguments, fake.ports), c.status) << fake.err.str();
+    EXPECT_EQ(runTapes(testing::forCommand("tapes", arguments), fake.ports), c.status)
+        << fake.err.str();
     EXPECT_EQ(fake.out.str(), c.out);
     EXPECT_EQ(fake.err.str(), c.err);
     EXPECT_EQ(fake.files.files["kasso.dat"], kCatalogue);
@@ -113,7 +114,7 @@ TEST(Tapes, SaysOneMinuteInTheSingular) {
   fake.files.files["kasso.dat"] = "Kurz,1,0:01,5\r\n";
   CommandArguments arguments;
   arguments.values["--length"] = "2";
-  EXPECT_EQ(runTapes(arguments, fake.ports), 0) << fake.err.str();
+  EXPECT_EQ(runTapes(testing::forCommand("tapes", arguments), fake.ports), 0) << fake.err.str();
   EXPECT_EQ(fake.out.str(), "5: 1 film, 1 minute, 1 left\n");
 }
 

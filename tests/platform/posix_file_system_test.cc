@@ -1,4 +1,5 @@
 #include "platform/posix_catalogue_fixture.h"
+#include "support/command_ports.h"
 
 #include <sstream>
 
@@ -225,7 +226,7 @@ Said runCommand(ExitStatus (*run)(const CommandArguments&, CommandPorts&),
   CommandArguments arguments;
   arguments.operands = std::move(operands);
   arguments.options = std::move(options);
-  const int status = run(arguments, ports);
+  const int status = run(testing::forCommand(run, arguments), ports);
   return {status, err.str()};
 }
 

@@ -52,7 +52,7 @@ const Change kChanges[] = {
 TEST(CommandLock, IsHeldFromBeforeTheLoadThroughTheSave) {
   testing::FakeCommandPorts fake;
   fake.files.files["kasso.dat"] = kOld;
-  ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0);
+  ASSERT_EQ(runAdd(testing::forCommand("add", words({"Neu", "2", "2", "2"})), fake.ports), 0);
   // One read for the load and its check, one for the save's comparison of the bytes.
   EXPECT_EQ(fake.files.log,
             (std::vector<std::string>{"lock kasso.dat", "read kasso.dat",    // the load
@@ -66,7 +66,8 @@ TEST(CommandLock, HeldElsewhereRefusesTheChangeNamingTheHolder) {
     testing::FakeCommandPorts fake;
     fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};
     fake.files.lockHolders["kasso.dat"] = 4242;
-    EXPECT_EQ(change.run(change.arguments, fake.ports), 1) << change.what;
+    EXPECT_EQ(change.run(testing::forCommand(change.run, change.arguments), fake.ports), 1)
+        << change.what;
     EXPECT_EQ(fake.err.str(),
               "kasso: kasso.dat: another kasso (process 4242) is changing it; nothing was "
               "written\n")
@@ -86,7 +87,8 @@ TEST(CommandLock, AWaiterTakesTheLockWhenItIsLetGoAndChangesWhatTheHolderSaved) 
     fake.files.log.push_back("released " + name);
     fake.files.lockHolders.erase(name);
   };
-  ASSERT_EQ(runAdd(words({"Neu", "2", "2", "2"}), fake.ports), 0) << fake.err.str();
+  ASSERT_EQ(runAdd(testing::forCommand("add", words({"Neu", "2", "2", "2"})), fake.ports), 0)
+      << fake.err.str();
   EXPECT_EQ(fake.files.log.front(), "released kasso.dat");
   EXPECT_EQ(fake.files.log.at(1), "lock kasso.dat");
   EXPECT_EQ(fake.files.files["kasso.dat"], kOld + "Fremd,3,3,3\r\nNeu,2,2,2\r\n");
@@ -110,7 +112,8 @@ TEST(CommandLock, AStrayFileInTheLocksPlaceRefusesTheChangeSayingWhatToDo) {
       testing::FakeCommandPorts fake;
       fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};
       fake.files.strayLocks["kasso.dat"] = stray;
-      EXPECT_EQ(change.run(change.arguments, fake.ports), 1) << change.what << ": " << said;
+      EXPECT_EQ(change.run(testing::forCommand(change.run, change.arguments), fake.ports), 1)
+          << change.what << ": " << said;
       EXPECT_EQ(fake.err.str(),
                 "kasso: " + std::string(said) + "; nothing was written to kasso.dat\n")
           << change.what;
@@ -122,7 +125,8 @@ TEST(CommandLock, AStrayFileInTheLocksPlaceRefusesTheChangeSayingWhatToDo) {
 TEST(CommandLock, ImportOverAFileKeepsItAsABackupAndSaysSo) {
   testing::FakeCommandPorts fake;
   fake.files.files = {{"kasso.dat", kOld}, {"films.csv", "Neu,2,2,2\n"}};
-  ASSERT_EQ(runImport(words({"films.csv"}, {"--force"}), fake.ports), 0);
+  ASSERT_EQ(runImport(testing::forCommand("import", words({"films.csv"}, {"--force"})), fake.ports),
+            0);
   EXPECT_EQ(fake.files.files, (Files{{"kasso.dat", "Neu,2,2,2\r\n"},
                                      {"kasso.dat.~1~", kOld},
                                      {"films.csv", "Neu,2,2,2\n"}}));
@@ -183,14 +187,15 @@ TEST_F(PosixLockTest, AnAddFailsWhileAnotherProcessHoldsTheLockThroughARename) {
   std::ostringstream err;
   CommandPorts ports{files, out, err};
   ports.lockWait = std::chrono::milliseconds(0);
-  EXPECT_EQ(runAdd(words({"Neu", "2", "2", "2", name}), ports), 1);
+  EXPECT_EQ(runAdd(testing::forCommand("add", words({"Neu", "2", "2", "2", name})), ports), 1);
   EXPECT_EQ(err.str(), "kasso: " + name + ": another kasso (process " + std::to_string(holder) +
                            ") is changing it; nothing was written\n");
   EXPECT_EQ(testing::fileBytes(name), "Fremd,3,3,3\r\n");
 
   letGo();
   err.str("");
-  EXPECT_EQ(runAdd(words({"Neu", "2", "2", "2", name}), ports), 0) << err.str();
+  EXPECT_EQ(runAdd(testing::forCommand("add", words({"Neu", "2", "2", "2", name})), ports), 0)
+      << err.str();
   EXPECT_EQ(testing::fileBytes(name), "Fremd,3,3,3\r\nNeu,2,2,2\r\n");
   EXPECT_EQ(entries(), std::set<std::string>{"kasso.dat"});  // no lock or temporary file left
 }

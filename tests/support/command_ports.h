@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "commands/command.h"
 #include "support/fake_file_system.h"
 
@@ -30,5 +31,19 @@ struct FakeCommandPorts {
   FixedClock clock;
   FakeCommandPorts() { ports.clock = &clock; }
 };
+
+/// The arguments as the command line's parser leaves them for the command `name`: with the
+/// place of its FILE operand.
+inline CommandArguments forCommand(std::string_view name, CommandArguments arguments) {
+  placeFileOperand(*commandNamed(name), arguments);
+  return arguments;
+}
+
+/// The same for the command whose unit is `run`.
+inline CommandArguments forCommand(CommandFunction run, CommandArguments arguments) {
+  for (const CommandEntry& entry : commandTable())
+    if (entry.run == run) placeFileOperand(entry, arguments);
+  return arguments;
+}
 
 }  // namespace kasso::testing
