@@ -351,8 +351,8 @@ ExitStatus runCommandLine(std::span<const std::string_view> words, CommandPorts&
       if (misspeltCommand(words, ports)) return exit_status::kUsage;
       break;
   }
-  const std::optional<std::string> name = catalogueOperand(parsed.arguments, ports.err).name;
-  return name ? menu(*name) : exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(parsed.arguments, ports.err);
+  return file ? menu(file->name) : exit_status::kUsage;
 }
 
 }  // namespace kasso

@@ -26,15 +26,15 @@ std::optional<FilmRow> newFilm(const CommandArguments& arguments, std::ostream& 
 }  // namespace
 
 ExitStatus runAdd(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   std::optional<FilmRow> film = newFilm(arguments, ports.err);
   if (!film) return exit_status::kFailed;
   FilmTable added;
   int row = 0;
-  const std::string prefix = "kasso add: " + escaped(given) + ": ";
+  const std::string prefix = "kasso add: " + escaped(file->given) + ": ";
   const ExitStatus status = changeCatalogue(
-      given, *name, ports,
+      *file, ports,
       [&](FilmTable& table, int records) {
         if (records >= FilmTable::kRows) {
           ports.err << prefix

@@ -54,8 +54,8 @@ FilmRow changed(FilmRow film, const std::array<std::optional<std::string>, 4>& f
 
 ExitStatus runChange(const CommandArguments& arguments, CommandPorts& ports) {
   const FilmNamed named{arguments.operands.at(0), arguments.value("--number")};
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   if (std::none_of(kFieldOptions.begin(), kFieldOptions.end(),
                    [&](std::string_view option) { return arguments.value(option).has_value(); })) {
     ports.err << "kasso change: "
@@ -67,14 +67,14 @@ ExitStatus runChange(const CommandArguments& arguments, CommandPorts& ports) {
   }
   const auto fields = fieldsGiven(arguments, ports.err);
   if (!fields) return exit_status::kFailed;
-  const std::string prefix = "kasso change: " + escaped(given) + ": ";
+  const std::string prefix = "kasso change: " + escaped(file->given) + ": ";
   if (namesEndMarker(named.title, prefix, ports.err)) return exit_status::kFailed;
 
   FilmRow before;
   FilmTable after;
   int row = 0;
   const ExitStatus status = changeCatalogue(
-      given, *name, ports,
+      *file, ports,
       [&](FilmTable& table, int) {
         const std::optional<int> picked = pickFilm(
             table, named, prefix,

@@ -21,8 +21,8 @@ std::string summary(const CatalogueCheck& check, bool withNotes) {
 
 // Checks the shelf file beside the catalogue when there is one: its findings as
 // `kasso.tapes:LINE: message` on err and its summary line on out. The problems it found.
-std::size_t checkShelf(std::string_view given, const std::string& name, CommandPorts& ports) {
-  const ShelfOperand shelf = shelfOf(given, name);
+std::size_t checkShelf(const CatalogueFile& file, CommandPorts& ports) {
+  const ShelfOperand shelf = shelfOf(file);
   const std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
   if (!loaded) return 1;
   if (!loaded->exists) return 0;
@@ -38,10 +38,10 @@ std::size_t checkShelf(std::string_view given, const std::string& name, CommandP
 }  // namespace
 
 ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   // Nothing past the record after the 200th is checked: the reading stops there.
-  const std::optional<std::string> bytes = readUntilKnown(given, *name, ports, checkKnownFrom);
+  const std::optional<std::string> bytes = readUntilKnown(*file, ports, checkKnownFrom);
   if (!bytes) return exit_status::kFailed;
   CatalogueCheck check =
       checkCatalogue(*bytes, {kTitleWidth, kMinutesWidth, kRealTimeWidth, kNumberWidth});
@@ -49,14 +49,14 @@ ExitStatus runCheck(const CommandArguments& arguments, CommandPorts& ports) {
   const std::size_t found = check.problems + (withNotes ? check.notes : 0);
   if (!withNotes)
     std::erase_if(check.findings, [](const LineProblem& finding) { return finding.note; });
-  reportLineProblems(given, check.findings, ports.err);
+  reportLineProblems(file->given, check.findings, ports.err);
   if (found > check.findings.size())
-    ports.err << "kasso check: " << escaped(given) << ": "
+    ports.err << "kasso check: " << escaped(file->given) << ": "
               << formatted(_("only the first %s problems are shown"),
                            {std::to_string(check.findings.size())})
               << "\n";
-  ports.shown() << escaped(given) << ": " << summary(check, withNotes) << "\n";
-  const std::size_t shelfProblems = checkShelf(given, *name, ports);
+  ports.shown() << escaped(file->given) << ": " << summary(check, withNotes) << "\n";
+  const std::size_t shelfProblems = checkShelf(*file, ports);
   const ExitStatus status = finishOutput(ports);
   return check.problems == 0 && shelfProblems == 0 ? status : exit_status::kFailed;
 }

@@ -61,15 +61,20 @@ std::optional<std::string> catalogueName(std::string_view given, std::ostream& e
   return std::move(name.bytes);
 }
 
-CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::ostream& err) {
+std::optional<CatalogueFile> catalogueFile(std::string given, std::ostream& err) {
+  std::optional<std::string> name = catalogueName(given, err);
+  if (!name) return std::nullopt;
+  return CatalogueFile{std::move(given), std::move(*name)};
+}
+
+std::optional<CatalogueFile> catalogueOperand(const CommandArguments& arguments,
+                                              std::ostream& err) {
   return catalogueOperand(arguments, arguments.fileOperand, err);
 }
 
-CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
-                                  std::ostream& err) {
-  std::string given = arguments.operand(index, kDefaultCatalogue);
-  std::optional<std::string> name = catalogueName(given, err);
-  return {std::move(given), std::move(name)};
+std::optional<CatalogueFile> catalogueOperand(const CommandArguments& arguments, std::size_t index,
+                                              std::ostream& err) {
+  return catalogueFile(arguments.operand(index, kDefaultCatalogue), err);
 }
 
 namespace {
@@ -82,12 +87,11 @@ std::string tooLargeText() {
 
 // Loads the catalogue `name` on the channel as loadForCommand does, leaving it open after a
 // load of a file that is there.
-std::optional<int> loadOn(CatalogueChannel& channel, std::string_view given,
-                          const std::string& name, FilmTable& table, CommandPorts& ports,
-                          bool missingIsEmpty) {
+std::optional<int> loadOn(CatalogueChannel& channel, const CatalogueFile& file, FilmTable& table,
+                          CommandPorts& ports, bool missingIsEmpty) {
   ProgramState state;
   try {
-    return loadCatalogue(channel, name, table, state);
+    return loadCatalogue(channel, file.name, table, state);
   } catch (const Failure& failure) {
     // Not found at the open: there is no file, so nothing of one can be lost.
     if (missingIsEmpty && failure.number == failure::kFileNotFound &&
@@ -95,7 +99,7 @@ std::optional<int> loadOn(CatalogueChannel& channel, std::string_view given,
       table.markAllEnded();
       return 0;
     }
-    reportLoadFailure(given, name, failure, channel, ports);
+    reportLoadFailure(file, failure, channel, ports);
     return std::nullopt;
   }
 }
@@ -103,9 +107,9 @@ std::optional<int> loadOn(CatalogueChannel& channel, std::string_view given,
 // The whole of the file `name` as opened, or as much of it as `known` (when given) needs; or
 // nothing after saying on err why it cannot be read. Asked each time the bytes have doubled,
 // `known` goes over them about twice in all.
-std::optional<std::string> readOpened(std::string_view given, const std::string& name,
-                                      Opened<InputFile> opened, CommandPorts& ports,
-                                      const KnownFrom& known = nullptr) {
+std::optional<std::string> readOpened(const CatalogueFile& file, Opened<InputFile> opened,
+                                      CommandPorts& ports, const KnownFrom& known = nullptr) {
+  const auto& [given, name] = file;
   FileFailure failure = opened.failure;
   std::string bytes;
   std::array<char, 64 * 1024> buffer{};
@@ -132,12 +136,13 @@ std::optional<std::string> readOpened(std::string_view given, const std::string&
 // Whether the catalogue `name` loaded on the channel must not be changed (or merged, when
 // `merged`), having said on err why: the reader misreads it, or it cannot be read whole. Reads
 // on to the file's very end.
-bool misread(std::string_view given, const std::string& name, CatalogueChannel& channel,
-             CommandPorts& ports, bool merged = false) {
+bool misread(const CatalogueFile& file, CatalogueChannel& channel, CommandPorts& ports,
+             bool merged = false) {
+  const auto& [given, name] = file;
   try {
     channel.readOn(true);
   } catch (const Failure& failure) {
-    reportLoadFailure(given, name, failure, channel, ports);
+    reportLoadFailure(file, failure, channel, ports);
     return true;
   }
   // Unbounded columns: how wide a text is never makes a misreading.
@@ -158,35 +163,35 @@ bool misread(std::string_view given, const std::string& name, CatalogueChannel& 
 
 }  // namespace
 
-std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                                  CommandPorts& ports, bool missingIsEmpty) {
+std::optional<int> loadForCommand(const CatalogueFile& file, FilmTable& table, CommandPorts& ports,
+                                  bool missingIsEmpty) {
   CatalogueChannel channel(ports.files);
-  return loadOn(channel, given, name, table, ports, missingIsEmpty);
+  return loadOn(channel, file, table, ports, missingIsEmpty);
 }
 
-std::optional<LoadedForChange> loadForChange(std::string_view given, const std::string& name,
-                                             FilmTable& table, CommandPorts& ports, bool force,
-                                             bool missingIsEmpty) {
+std::optional<LoadedForChange> loadForChange(const CatalogueFile& file, FilmTable& table,
+                                             CommandPorts& ports, bool force, bool missingIsEmpty) {
   CatalogueChannel channel(ports.files);
-  const std::optional<int> records = loadOn(channel, given, name, table, ports, missingIsEmpty);
+  const std::optional<int> records = loadOn(channel, file, table, ports, missingIsEmpty);
   if (!records) return std::nullopt;
   // A missing file that loaded as no films was never opened.
   if (channel.state() != CatalogueChannel::State::Reading) return LoadedForChange{0, std::nullopt};
   LoadedForChange loaded{*records, std::string(channel.bytesRead())};
-  if (!force && misread(given, name, channel, ports)) return std::nullopt;
+  if (!force && misread(file, channel, ports)) return std::nullopt;
   return loaded;
 }
 
-std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
-                                CommandPorts& ports, bool force) {
+std::optional<int> loadForMerge(const CatalogueFile& file, FilmTable& table, CommandPorts& ports,
+                                bool force) {
   CatalogueChannel channel(ports.files);
-  const std::optional<int> records = loadOn(channel, given, name, table, ports, false);
-  if (!records || force || !misread(given, name, channel, ports, true)) return records;
+  const std::optional<int> records = loadOn(channel, file, table, ports, false);
+  if (!records || force || !misread(file, channel, ports, true)) return records;
   return std::nullopt;
 }
 
-bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                    CatalogueEdits& edits, CommandPorts& ports) {
+bool saveForCommand(const CatalogueFile& file, FilmTable& table, CatalogueEdits& edits,
+                    CommandPorts& ports) {
+  const auto& [given, name] = file;
   CatalogueChannel channel(ports.files);
   try {
     const SaveOutcome outcome = saveOver(channel, name, table, edits);
@@ -202,8 +207,8 @@ bool saveForCommand(std::string_view given, const std::string& name, FilmTable& 
   }
 }
 
-std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
-                                     CommandPorts& ports) {
+std::optional<Locked> lockForCommand(const CatalogueFile& file, CommandPorts& ports) {
+  const auto& [given, name] = file;
   Locked locked = ports.files.lock(name, ports.lockWait);
   if (locked.lock) return locked;
   if (locked.stray) {
@@ -225,20 +230,18 @@ std::optional<Locked> lockForCommand(std::string_view given, const std::string& 
   return std::nullopt;
 }
 
-ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+ExitStatus changeCatalogue(const CatalogueFile& file, CommandPorts& ports,
                            const TableChange& change, bool force, bool missingIsEmpty) {
-  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  const std::optional<Locked> locked = lockForCommand(file, ports);
   if (!locked) return exit_status::kFailed;
   FilmTable table;
-  std::optional<LoadedForChange> loaded =
-      loadForChange(given, name, table, ports, force, missingIsEmpty);
+  std::optional<LoadedForChange> loaded = loadForChange(file, table, ports, force, missingIsEmpty);
   if (!loaded) return exit_status::kFailed;
   // What was read: the base of a merge should the file change before the save.
   CatalogueEdits edits{catalogueRecords(table), std::move(loaded->bytes)};
   if (const ExitStatus status = change(table, loaded->records); status != exit_status::kDone)
     return status;
-  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
-                                                          : exit_status::kFailed;
+  return saveForCommand(file, table, edits, ports) ? exit_status::kDone : exit_status::kFailed;
 }
 
 std::string strayLockText(const StrayLockFile& stray) {
@@ -268,8 +271,9 @@ std::string strayLockText(const StrayLockFile& stray) {
                    {name});
 }
 
-void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+void reportLoadFailure(const CatalogueFile& file, const Failure& failure,
                        const CatalogueChannel& channel, CommandPorts& ports) {
+  const auto& [given, name] = file;
   // The load refuses a file of more than 200 records, and one larger than it reads, with the
   // number of an access error.
   const bool tooMany =
@@ -281,14 +285,15 @@ void reportLoadFailure(std::string_view given, const std::string& name, const Fa
             << "\n";
 }
 
-std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
-                                         CommandPorts& ports) {
-  return readOpened(given, name, ports.files.openForReading(name), ports);
+std::optional<std::string> readWholeFile(const CatalogueFile& file, CommandPorts& ports) {
+  const auto& [given, name] = file;
+  return readOpened(file, ports.files.openForReading(name), ports);
 }
 
-std::optional<std::string> readUntilKnown(std::string_view given, const std::string& name,
-                                          CommandPorts& ports, const KnownFrom& known) {
-  return readOpened(given, name, ports.files.openForReading(name), ports, known);
+std::optional<std::string> readUntilKnown(const CatalogueFile& file, CommandPorts& ports,
+                                          const KnownFrom& known) {
+  const auto& [given, name] = file;
+  return readOpened(file, ports.files.openForReading(name), ports, known);
 }
 
 void reportLineProblems(std::string_view given, const std::vector<LineProblem>& problems,

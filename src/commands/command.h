@@ -89,31 +89,34 @@ struct CommandPorts {
 std::optional<std::string> catalogueName(std::string_view given, std::ostream& err);
 
 /// A catalogue named on the command line: as given (UTF-8, for the messages) and its name as
-/// catalogueName makes it, nothing when that refused it.
-struct CatalogueOperand {
+/// catalogueName makes it (code page 437, for the file system).
+struct CatalogueFile {
   std::string given;
-  std::optional<std::string> name;
+  std::string name;
 };
 
+/// The catalogue named `given`, or nothing after saying on err why catalogueName refused it.
+std::optional<CatalogueFile> catalogueFile(std::string given, std::ostream& err);
+
 /// The catalogue of the FILE operand, kDefaultCatalogue when it was not given.
-CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::ostream& err);
+std::optional<CatalogueFile> catalogueOperand(const CommandArguments& arguments, std::ostream& err);
 
 /// The catalogue of the operand at index, kDefaultCatalogue when fewer operands were given: for
 /// a command whose operands name several catalogues (merge BASE OURS THEIRS).
-CatalogueOperand catalogueOperand(const CommandArguments& arguments, std::size_t index,
-                                  std::ostream& err);
+std::optional<CatalogueFile> catalogueOperand(const CommandArguments& arguments, std::size_t index,
+                                              std::ostream& err);
 
 /// Why UTF-8 text from the command line has no code page 437 form, `missing` being the first
 /// character utf8ToCp437 found lacking: "code page 437 has no character U+20AC '€'", or that the
 /// bytes are not UTF-8 at all (a name from a system with another character set).
 std::string cp437Lack(std::string_view given, char32_t missing);
 
-/// Loads the catalogue `name` (code page 437; `given` as the user wrote it) with the program's
+/// Loads the catalogue `file` with the program's
 /// reader. Returns the number of records the file holds, or nothing after saying on err why the
 /// file cannot be loaded.
 /// With missingIsEmpty, a file that does not exist loads as a catalogue without films.
-std::optional<int> loadForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                                  CommandPorts& ports, bool missingIsEmpty = false);
+std::optional<int> loadForCommand(const CatalogueFile& file, FilmTable& table, CommandPorts& ports,
+                                  bool missingIsEmpty = false);
 
 /// What loadForChange loaded: the number of records, and the file's bytes up to where the
 /// reader's file ends (nothing when there was no file).
@@ -122,40 +125,39 @@ struct LoadedForChange {
   std::optional<std::string> bytes;
 };
 
-/// Loads the catalogue `name` for a command that changes it, as loadForCommand does, reading
+/// Loads the catalogue `file` for a command that changes it, as loadForCommand does, reading
 /// the file once. Unless `force`, a file that the reader misreads (a misreading that check
 /// finds in the same bytes) is refused: err names its first such line and `kasso check`, and
 /// nothing is given.
-std::optional<LoadedForChange> loadForChange(std::string_view given, const std::string& name,
-                                             FilmTable& table, CommandPorts& ports, bool force,
+std::optional<LoadedForChange> loadForChange(const CatalogueFile& file, FilmTable& table,
+                                             CommandPorts& ports, bool force,
                                              bool missingIsEmpty = false);
 
-/// Loads a catalogue `name` that a merge reads and does not change, as loadForChange does; a
+/// Loads a catalogue `file` that a merge reads and does not change, as loadForChange does; a
 /// misread file is refused as not merged.
-std::optional<int> loadForMerge(std::string_view given, const std::string& name, FilmTable& table,
-                                CommandPorts& ports, bool force);
+std::optional<int> loadForMerge(const CatalogueFile& file, FilmTable& table, CommandPorts& ports,
+                                bool force);
 
-/// Saves the table to the catalogue `name`, which must be locked, with the program's atomic
+/// Saves the table to the catalogue `file`, which must be locked, with the program's atomic
 /// save over the version the edits know (see saveOver); says on err what it kept when the file
 /// had changed. False after saying on err why it failed.
-bool saveForCommand(std::string_view given, const std::string& name, FilmTable& table,
-                    CatalogueEdits& edits, CommandPorts& ports);
+bool saveForCommand(const CatalogueFile& file, FilmTable& table, CatalogueEdits& edits,
+                    CommandPorts& ports);
 
-/// The lock of the catalogue `name`, or nothing after saying on err why it cannot be had
+/// The lock of the catalogue `file`, or nothing after saying on err why it cannot be had
 /// (naming the process that holds it, or the stray file in its place and what to do).
-std::optional<Locked> lockForCommand(std::string_view given, const std::string& name,
-                                     CommandPorts& ports);
+std::optional<Locked> lockForCommand(const CatalogueFile& file, CommandPorts& ports);
 
 /// What a command does to a catalogue's table, given the records loaded: an exit status, the
 /// table being saved only for exit_status::kDone.
 using TableChange = std::function<ExitStatus(FilmTable& table, int records)>;
 
-/// Changes the catalogue `name` under its lock, held from before the load through the save so
+/// Changes the catalogue `file` under its lock, held from before the load through the save so
 /// that no other kasso changes the file in between: loads it with loadForChange (with
 /// missingIsEmpty, a missing file as a catalogue without films), lets change change the table
 /// and saves it. Every command
 /// that changes a catalogue goes through here. Returns the exit status.
-ExitStatus changeCatalogue(std::string_view given, const std::string& name, CommandPorts& ports,
+ExitStatus changeCatalogue(const CatalogueFile& file, CommandPorts& ports,
                            const TableChange& change, bool force, bool missingIsEmpty = true);
 
 /// Why the stray file is no lock, and what to do: ".k.dat.lock belongs to bob and no kasso
@@ -165,22 +167,21 @@ std::string strayLockText(const StrayLockFile& stray);
 /// The most of a file that import and check read, as much as the catalogue's reader takes.
 inline constexpr std::size_t kLargestInput = kLargestCatalogue;
 
-/// The whole file `name` (`given` as the user wrote it), or nothing after saying on err why
+/// The whole file `file`, or nothing after saying on err why
 /// it cannot be read or that it is larger than kLargestInput.
-std::optional<std::string> readWholeFile(std::string_view given, const std::string& name,
-                                         CommandPorts& ports);
+std::optional<std::string> readWholeFile(const CatalogueFile& file, CommandPorts& ports);
 
 /// Says from the bytes of a file read so far whether they hold all that matters of it.
 using KnownFrom = std::function<bool(std::string_view bytesSoFar)>;
 
 /// As readWholeFile, but no further than `known` needs: it is asked each time the bytes read
 /// have doubled, and the reading stops once it says yes.
-std::optional<std::string> readUntilKnown(std::string_view given, const std::string& name,
-                                          CommandPorts& ports, const KnownFrom& known);
+std::optional<std::string> readUntilKnown(const CatalogueFile& file, CommandPorts& ports,
+                                          const KnownFrom& known);
 
-/// Says on err why a load of the catalogue `name` (`given` as the user wrote it) failed, as the
+/// Says on err why a load of the catalogue `file` failed, as the
 /// channel was left.
-void reportLoadFailure(std::string_view given, const std::string& name, const Failure& failure,
+void reportLoadFailure(const CatalogueFile& file, const Failure& failure,
                        const CatalogueChannel& channel, CommandPorts& ports);
 
 /// Runs the command `name`; one that runs out of memory says so on err and ends with

@@ -83,15 +83,15 @@ std::string changesText(const FilmChanges& changes) {
 }  // namespace
 
 ExitStatus runEdit(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
-  const std::string prefix = "kasso edit: " + escaped(given) + ": ";
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
+  const std::string prefix = "kasso edit: " + escaped(file->given) + ": ";
   if (!ports.editor) {
     ports.err << prefix << _("no terminal to edit on") << "\n";
     return exit_status::kUsage;
   }
   FilmTable table;
-  if (!loadForChange(given, *name, table, ports, arguments.has("--force"), true))
+  if (!loadForChange(*file, table, ports, arguments.has("--force"), true))
     return exit_status::kFailed;
   if (table.savedRows() > table.filmCount()) {
     ports.err << prefix
@@ -113,12 +113,12 @@ ExitStatus runEdit(const CommandArguments& arguments, CommandPorts& ports) {
   if (!films) return exit_status::kFailed;
 
   // Saved over the file as it is now: what another program wrote meanwhile is kept.
-  const std::optional<Locked> locked = lockForCommand(given, *name, ports);
+  const std::optional<Locked> locked = lockForCommand(*file, ports);
   if (!locked) return exit_status::kFailed;
   const FilmChanges changes = changesBetween(loaded, *films);
   CatalogueEdits edits{loaded};
   FilmTable edited = tableOf(*films);
-  if (!saveForCommand(given, *name, edited, edits, ports)) return exit_status::kFailed;
+  if (!saveForCommand(*file, edited, edits, ports)) return exit_status::kFailed;
   ports.err << prefix << formatted(_("saved: %s"), {changesText(changes)}) << "\n";
   return exit_status::kDone;
 }

@@ -35,17 +35,17 @@ std::optional<std::string> csvOf(const FilmTable& table, int records, bool raw,
 }  // namespace
 
 ExitStatus runExport(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::string charset = arguments.value("--encoding").value_or("UTF-8");
   if (!charsetKnown(charset, ports.err)) return exit_status::kUsage;
   FilmTable table;
-  const std::optional<int> records = loadForCommand(given, *name, table, ports);
+  const std::optional<int> records = loadForCommand(*file, table, ports);
   if (!records) return exit_status::kFailed;
   // All of it is converted before a byte goes out: a film the character set cannot hold
   // refuses the export.
   const std::optional<std::string> csv =
-      csvOf(table, *records, arguments.has("--raw"), charset, given, ports.err);
+      csvOf(table, *records, arguments.has("--raw"), charset, file->given, ports.err);
   if (!csv) return exit_status::kFailed;
   // The whole text through one converter: one byte order mark where the set has one, and the
   // commas and line ends in the set too (UTF-16 has no ASCII bytes).

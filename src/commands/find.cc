@@ -20,7 +20,7 @@ std::optional<bool> searchFile(const std::string& given, const Search& search,
                                const std::string& prefix, CommandPorts& ports) {
   const std::optional<std::string> name = catalogueName(given, ports.err);
   FilmTable table;
-  if (!name || !loadForCommand(given, *name, table, ports)) return std::nullopt;
+  if (!name || !loadForCommand({given, *name}, table, ports)) return std::nullopt;
   bool found = false;
   const int films = table.filmCount();
   for (int row = 0; row < films; ++row) {

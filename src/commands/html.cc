@@ -20,7 +20,7 @@ ExitStatus runHtml(const CommandArguments& arguments, CommandPorts& ports) {
   for (const std::string& given : files) {
     const std::optional<std::string> name = catalogueName(given, ports.err);
     if (!name) return exit_status::kUsage;
-    std::optional<ShelvedLoad> load = loadShelved("html", given, *name, ports);
+    std::optional<ShelvedLoad> load = loadShelved("html", {given, *name}, ports);
     if (!load) return exit_status::kFailed;
     const ShelvedLoad& loaded = loads.emplace_back(std::move(*load));
     catalogues.push_back({given, &loaded.table, &loaded.shelf.reading.shelf});

@@ -43,21 +43,19 @@ std::optional<std::string> inUtf8(std::string bytes, const std::optional<std::st
 
 // The catalogue `name` made of the films, replacing one that is there only when `force`.
 ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
-                     const std::string& given, const std::string& name, bool force,
-                     CommandPorts& ports) {
+                     const CatalogueFile& file, bool force, CommandPorts& ports) {
   reportLineProblems(csvGiven, imported.problems, ports.err);
   if (!imported.problems.empty()) return exit_status::kFailed;
-  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+  const std::optional<Locked> locked = lockForCommand(file, ports);
   if (!locked) return exit_status::kFailed;
-  if (const std::string problem = targetProblem(ports.files, name, force); !problem.empty()) {
-    ports.err << "kasso: " << escaped(given) << ": " << problem << "\n";
+  if (const std::string problem = targetProblem(ports.files, file.name, force); !problem.empty()) {
+    ports.err << "kasso: " << escaped(file.given) << ": " << problem << "\n";
     return exit_status::kFailed;
   }
   // Nothing of the file is known: a file that is there is kept as a backup.
   FilmTable table = tableOf(imported.films);
   CatalogueEdits edits{std::nullopt};
-  return saveForCommand(given, name, table, edits, ports) ? exit_status::kDone
-                                                          : exit_status::kFailed;
+  return saveForCommand(file, table, edits, ports) ? exit_status::kDone : exit_status::kFailed;
 }
 
 }  // namespace
@@ -65,8 +63,8 @@ ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
 ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string csvGiven = arguments.operands.at(0);
   const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!csvName || !name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!csvName || !file) return exit_status::kUsage;
   if (arguments.has("--dry-run") && !arguments.has("--append")) {
     ports.err << "kasso import: " << _("option '--dry-run' goes with '--append'") << "\n"
               << _("Try 'kasso --help'.") << "\n";
@@ -81,15 +79,15 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
     const Converted converted = toUtf8(bytes, *charset);
     return !converted.failedAt && filmsKnownFrom(converted.text);
   };
-  std::optional<std::string> csv = readUntilKnown(csvGiven, *csvName, ports, known);
+  std::optional<std::string> csv = readUntilKnown({csvGiven, *csvName}, ports, known);
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));
   const ExitStatus status =
       arguments.has("--append")
-          ? appendImported(imported, csvGiven, {given, name}, arguments.has("--force"),
+          ? appendImported(imported, csvGiven, *file, arguments.has("--force"),
                            arguments.has("--dry-run"), ports)
-          : importNew(imported, csvGiven, given, *name, arguments.has("--force"), ports);
+          : importNew(imported, csvGiven, *file, arguments.has("--force"), ports);
   if (status != exit_status::kDone || arguments.has("--dry-run")) return status;
   if (const int times = imported.timesTakenBack; times > 0) {
     ports.err << "kasso: " << escaped(csvGiven) << ": "

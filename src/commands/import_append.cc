@@ -90,10 +90,9 @@ bool fits(std::size_t records, std::size_t added, const std::string& prefix, std
 
 // The dry run: what becomes of each row, problems included, and nothing written.
 ExitStatus preview(const ImportedFilms& imported, std::string_view csvGiven,
-                   const CatalogueOperand& target, bool force, CommandPorts& ports) {
+                   const CatalogueFile& target, bool force, CommandPorts& ports) {
   FilmTable table;
-  if (!loadForChange(target.given, *target.name, table, ports, force, true))
-    return exit_status::kFailed;
+  if (!loadForChange(target, table, ports, force, true)) return exit_status::kFailed;
   const std::vector<FilmRow> records = catalogueRecords(table);
   const std::vector<RowVerdict> rows = verdicts(imported, records);
   std::vector<std::pair<std::size_t, std::string>> lines;
@@ -118,7 +117,7 @@ ExitStatus preview(const ImportedFilms& imported, std::string_view csvGiven,
 }  // namespace
 
 ExitStatus appendImported(const ImportedFilms& imported, std::string_view csvGiven,
-                          const CatalogueOperand& target, bool force, bool dryRun,
+                          const CatalogueFile& target, bool force, bool dryRun,
                           CommandPorts& ports) {
   if (dryRun) return preview(imported, csvGiven, target, force, ports);
   reportLineProblems(csvGiven, imported.problems, ports.err);
@@ -126,7 +125,7 @@ ExitStatus appendImported(const ImportedFilms& imported, std::string_view csvGiv
   const std::string prefix = "kasso import: " + escaped(target.given) + ": ";
   std::vector<RowVerdict> rows;
   const ExitStatus status = changeCatalogue(
-      target.given, *target.name, ports,
+      target, ports,
       [&](FilmTable& table, int) {
         const std::vector<FilmRow> records = catalogueRecords(table);
         rows = verdicts(imported, records);

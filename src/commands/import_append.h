@@ -13,7 +13,7 @@ namespace kasso {
 /// CSV is refused or the films would not fit in 200. With dryRun, one line a CSV row on
 /// standard output says what would become of it, and nothing is written.
 ExitStatus appendImported(const ImportedFilms& imported, std::string_view csvGiven,
-                          const CatalogueOperand& target, bool force, bool dryRun,
+                          const CatalogueFile& target, bool force, bool dryRun,
                           CommandPorts& ports);
 
 }  // namespace kasso

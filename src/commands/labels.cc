@@ -211,8 +211,8 @@ bool optionsAgree(const CommandArguments& arguments, CommandPorts& ports) {
 }  // namespace
 
 ExitStatus runLabels(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::string kindName = arguments.value("--kind").value_or("spine");
   const std::optional<LabelKind> kind = kindNamed(kindName);
   if (!kind) {
@@ -226,18 +226,18 @@ ExitStatus runLabels(const CommandArguments& arguments, CommandPorts& ports) {
   std::optional<SheetChoice> sheet;
   if (pdf && !(sheet = sheetChoice(arguments, *kind, ports))) return exit_status::kUsage;
 
-  const std::optional<ShelvedLoad> load = loadShelved("labels", given, *name, ports);
+  const std::optional<ShelvedLoad> load = loadShelved("labels", *file, ports);
   if (!load) return exit_status::kFailed;
   std::vector<LabelTape> all = labelTapes(load->table, load->shelf.reading.shelf);
   if (all.empty()) {
-    ports.err << kSpeaker << escaped(given) << ": "
+    ports.err << kSpeaker << escaped(file->given) << ": "
               << _("no films and no tapes on the shelf, so nothing to label") << "\n";
     return exit_status::kFailed;
   }
   const std::optional<std::vector<LabelTape>> tapes =
-      chosenTapes(std::move(all), arguments, given, ports);
+      chosenTapes(std::move(all), arguments, file->given, ports);
   if (!tapes) return exit_status::kFailed;
-  const LabelWords words = labelWords(given, ports);
+  const LabelWords words = labelWords(file->given, ports);
   if (pdf) return drawPdf(*pdf, *kind, *tapes, words, *sheet, ports);
   StreamPrinter device(ports.out, arguments.has("--utf8"));
   PrinterChannel printer(device);

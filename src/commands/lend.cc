@@ -15,8 +15,8 @@ std::string tapeText(const std::string& number) {
 }  // namespace
 
 ExitStatus runLend(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::optional<std::string> number = tapeNumber("lend", arguments.operands.at(0), ports.err);
   if (!number) return exit_status::kFailed;
   const std::string& to = arguments.operands.at(1);
@@ -36,11 +36,11 @@ ExitStatus runLend(const CommandArguments& arguments, CommandPorts& ports) {
       return exit_status::kUsage;
     }
   }
-  const std::string prefix = "kasso lend: " + escaped(given) + ": ";
+  const std::string prefix = "kasso lend: " + escaped(file->given) + ": ";
   const Date day = today(ports);
   Tape lent;
   const ExitStatus status = changeShelf(
-      given, *name, ports,
+      *file, ports,
       [&](const FilmTable& table, Shelf& shelf) {
         if (!tapeExists(table, shelf, *number)) {
           ports.err << prefix << noTapeText(*number) << "\n";
@@ -67,16 +67,16 @@ ExitStatus runLend(const CommandArguments& arguments, CommandPorts& ports) {
 }
 
 ExitStatus runReturn(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::optional<std::string> number =
       tapeNumber("return", arguments.operands.at(0), ports.err);
   if (!number) return exit_status::kFailed;
-  const std::string prefix = "kasso return: " + escaped(given) + ": ";
+  const std::string prefix = "kasso return: " + escaped(file->given) + ": ";
   const Date day = today(ports);
   Tape returned;
   const ExitStatus status = changeShelf(
-      given, *name, ports,
+      *file, ports,
       [&](const FilmTable& table, Shelf& shelf) {
         Tape* tape = shelf.find(*number);
         if (!tape || !tape->lent()) {

@@ -16,7 +16,7 @@ std::optional<bool> listFile(const std::string& given, bool overdueOnly, const D
                              const std::string& prefix, CommandPorts& ports) {
   const std::optional<std::string> name = catalogueName(given, ports.err);
   if (!name) return std::nullopt;
-  const std::optional<ShelvedLoad> load = loadShelved("lent", given, *name, ports);
+  const std::optional<ShelvedLoad> load = loadShelved("lent", {given, *name}, ports);
   if (!load) return std::nullopt;
   bool listed = false;
   for (const ShelvedTape& tape : shelvedTapes(load->table, load->shelf.reading.shelf)) {

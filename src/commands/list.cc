@@ -33,12 +33,12 @@ std::optional<FilmSort> orderGiven(const CommandArguments& arguments, std::ostre
 }  // namespace
 
 ExitStatus runList(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::optional<FilmSort> order = orderGiven(arguments, ports.err);
   if (!order) return exit_status::kUsage;
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
+  if (!loadForCommand(*file, table, ports)) return exit_status::kFailed;
   for (int row : sortedFilms(table, *order)) ports.shown() << filmColumns(table[row]);
   return finishOutput(ports);
 }

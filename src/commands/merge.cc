@@ -13,10 +13,10 @@ namespace {
 constexpr std::string_view kPrefix = "kasso merge: ";
 
 // The records of a version that the merge reads, or nothing after saying on err why not.
-std::optional<std::vector<FilmRow>> versionRecords(const CatalogueOperand& version,
+std::optional<std::vector<FilmRow>> versionRecords(const CatalogueFile& version,
                                                    CommandPorts& ports, bool force) {
   FilmTable table;
-  if (!loadForMerge(version.given, *version.name, table, ports, force)) return std::nullopt;
+  if (!loadForMerge(version, table, ports, force)) return std::nullopt;
   return catalogueRecords(table);
 }
 
@@ -37,14 +37,13 @@ void reportConflicts(const CatalogueMerge& merge, const std::string& prefix,
 // Merges `theirs` into the catalogue `ours` against `base`, under its lock, and says what it
 // could not decide; `theirsGiven` names theirs. The exit status goes to `status`: exit 1 on a
 // conflict, the merge being saved all the same. Nothing when the catalogue was not changed.
-std::optional<CatalogueMerge> mergeInto(const CatalogueOperand& ours,
-                                        const std::vector<FilmRow>& base,
+std::optional<CatalogueMerge> mergeInto(const CatalogueFile& ours, const std::vector<FilmRow>& base,
                                         const std::vector<FilmRow>& theirs,
                                         const std::string& theirsGiven, CommandPorts& ports,
                                         bool force, ExitStatus& status) {
   CatalogueMerge merge;
   status = changeCatalogue(
-      ours.given, *ours.name, ports,
+      ours, ports,
       [&](FilmTable& table, int) {
         merge = mergeCatalogues(base, catalogueRecords(table), theirs);
         table = merge.table;
@@ -86,16 +85,16 @@ ExitStatus runUnion(const std::string& otherGiven, const CommandArguments& argum
                     CommandPorts& ports, bool force) {
   if (arguments.operands.size() > 1)
     return usageError(arguments.operands, 1, "kasso merge --union OTHER [FILE]", ports.err);
-  const CatalogueOperand other{otherGiven, catalogueName(otherGiven, ports.err)};
-  const CatalogueOperand file = catalogueOperand(arguments, 0, ports.err);
-  if (!other.name || !file.name) return exit_status::kUsage;
-  const std::optional<std::vector<FilmRow>> records = versionRecords(other, ports, force);
+  const std::optional<CatalogueFile> other = catalogueFile(otherGiven, ports.err);
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, 0, ports.err);
+  if (!other || !file) return exit_status::kUsage;
+  const std::optional<std::vector<FilmRow>> records = versionRecords(*other, ports, force);
   if (!records) return exit_status::kFailed;
   ExitStatus status = exit_status::kDone;
   const std::optional<CatalogueMerge> merge =
-      mergeInto(file, {}, *records, otherGiven, ports, force, status);
+      mergeInto(*file, {}, *records, otherGiven, ports, force, status);
   if (merge) {
-    ports.err << kPrefix << escaped(file.given) << ": "
+    ports.err << kPrefix << escaped(file->given) << ": "
               << unionText(static_cast<unsigned long>(merge->fromTheirs), otherGiven) << "\n";
   }
   return status;
@@ -109,18 +108,18 @@ ExitStatus runMerge(const CommandArguments& arguments, CommandPorts& ports) {
     return runUnion(*other, arguments, ports, force);
   if (arguments.operands.size() != 3)
     return usageError(arguments.operands, 3, "kasso merge BASE OURS THEIRS", ports.err);
-  const CatalogueOperand base = catalogueOperand(arguments, 0, ports.err);
-  const CatalogueOperand ours = catalogueOperand(arguments, 1, ports.err);
-  const CatalogueOperand theirs = catalogueOperand(arguments, 2, ports.err);
-  if (!base.name || !ours.name || !theirs.name) return exit_status::kUsage;
-  if (isShelfFile(ports.files, *ours.name))
-    return mergeShelfFiles(base, ours, theirs, ports, force);
-  const std::optional<std::vector<FilmRow>> baseRecords = versionRecords(base, ports, force);
+  const std::optional<CatalogueFile> base = catalogueOperand(arguments, 0, ports.err);
+  const std::optional<CatalogueFile> ours = catalogueOperand(arguments, 1, ports.err);
+  const std::optional<CatalogueFile> theirs = catalogueOperand(arguments, 2, ports.err);
+  if (!base || !ours || !theirs) return exit_status::kUsage;
+  if (isShelfFile(ports.files, ours->name))
+    return mergeShelfFiles(*base, *ours, *theirs, ports, force);
+  const std::optional<std::vector<FilmRow>> baseRecords = versionRecords(*base, ports, force);
   if (!baseRecords) return exit_status::kFailed;
-  const std::optional<std::vector<FilmRow>> theirsRecords = versionRecords(theirs, ports, force);
+  const std::optional<std::vector<FilmRow>> theirsRecords = versionRecords(*theirs, ports, force);
   if (!theirsRecords) return exit_status::kFailed;
   ExitStatus status = exit_status::kDone;
-  mergeInto(ours, *baseRecords, *theirsRecords, theirs.given, ports, force, status);
+  mergeInto(*ours, *baseRecords, *theirsRecords, theirs->given, ports, force, status);
   return status;
 }
 

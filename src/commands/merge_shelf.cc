@@ -10,9 +10,9 @@ namespace kasso {
 namespace {
 
 // The shelf file of the operand, or nothing after saying on err why it cannot be merged.
-std::optional<LoadedShelf> loadVersion(const CatalogueOperand& version, CommandPorts& ports,
+std::optional<LoadedShelf> loadVersion(const CatalogueFile& version, CommandPorts& ports,
                                        bool force) {
-  const ShelfOperand shelf{version.given, *version.name};
+  const ShelfOperand shelf{version.given, version.name};
   std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
   if (!loaded || force || loaded->reading.findings.empty()) return loaded;
   reportLineProblems(version.given, {loaded->reading.findings.front()}, ports.err);
@@ -41,9 +41,9 @@ bool isShelfFile(FileSystem& files, const std::string& name) {
   return loadShelf(files, name).bytes.starts_with(kShelfHeader);
 }
 
-ExitStatus mergeShelfFiles(const CatalogueOperand& base, const CatalogueOperand& ours,
-                           const CatalogueOperand& theirs, CommandPorts& ports, bool force) {
-  const std::optional<Locked> locked = lockForCommand(ours.given, *ours.name, ports);
+ExitStatus mergeShelfFiles(const CatalogueFile& base, const CatalogueFile& ours,
+                           const CatalogueFile& theirs, CommandPorts& ports, bool force) {
+  const std::optional<Locked> locked = lockForCommand(ours, ports);
   if (!locked) return exit_status::kFailed;
   const std::optional<LoadedShelf> baseShelf = loadVersion(base, ports, force);
   const std::optional<LoadedShelf> oursShelf = loadVersion(ours, ports, force);
@@ -51,10 +51,10 @@ ExitStatus mergeShelfFiles(const CatalogueOperand& base, const CatalogueOperand&
   if (!baseShelf || !oursShelf || !theirsShelf) return exit_status::kFailed;
   const ShelfMerge merge =
       mergeShelves(baseShelf->reading.shelf, oursShelf->reading.shelf, theirsShelf->reading.shelf);
-  const SavedShelf saved = saveShelf(ports.files, *ours.name, merge.shelf, *oursShelf);
+  const SavedShelf saved = saveShelf(ports.files, ours.name, merge.shelf, *oursShelf);
   if (saved.failure) {
     ports.err << "kasso: " << escaped(ours.given) << ": "
-              << fileFailureText(ports.files, *ours.name, saved.failure.number()) << "\n";
+              << fileFailureText(ports.files, ours.name, saved.failure.number()) << "\n";
     return exit_status::kFailed;
   }
   for (const ShelfConflict& conflict : merge.conflicts) {

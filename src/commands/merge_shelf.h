@@ -14,7 +14,7 @@ bool isShelfFile(FileSystem& files, const std::string& name);
 /// OURS, under its lock; a tape both changed differently keeps ours's line, is named with
 /// theirs's, and ends the merge with 1. A shelf file that kasso misreads is refused unless
 /// `force`.
-ExitStatus mergeShelfFiles(const CatalogueOperand& base, const CatalogueOperand& ours,
-                           const CatalogueOperand& theirs, CommandPorts& ports, bool force);
+ExitStatus mergeShelfFiles(const CatalogueFile& base, const CatalogueFile& ours,
+                           const CatalogueFile& theirs, CommandPorts& ports, bool force);
 
 }  // namespace kasso

@@ -9,8 +9,8 @@
 namespace kasso {
 
 ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   // Printer bytes, the control bytes of titles among them, would drive the terminal.
   if (ports.outIsTerminal && !arguments.has("--utf8")) {
     ports.err << "kasso print: "
@@ -20,7 +20,7 @@ ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     return exit_status::kUsage;
   }
   FilmTable table;
-  if (!loadForCommand(given, *name, table, ports)) return exit_status::kFailed;
+  if (!loadForCommand(*file, table, ports)) return exit_status::kFailed;
   StreamPrinter device(ports.out, arguments.has("--utf8"));
   PrinterChannel printer(device);
   try {
@@ -28,7 +28,7 @@ ExitStatus runPrint(const CommandArguments& arguments, CommandPorts& ports) {
     printList(printer, table, pageNumber);
   } catch (const Failure& failure) {
     finishOutput(ports);
-    ports.err << "kasso: " << escaped(given) << ": "
+    ports.err << "kasso: " << escaped(file->given) << ": "
               << formatted(_("the printout stopped: %s"), {failureText(failure.number)}) << "\n";
     return exit_status::kFailed;
   }

@@ -9,14 +9,14 @@ namespace kasso {
 
 ExitStatus runRemove(const CommandArguments& arguments, CommandPorts& ports) {
   const FilmNamed named{arguments.operands.at(0), arguments.value("--number")};
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
-  const std::string prefix = "kasso remove: " + escaped(given) + ": ";
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
+  const std::string prefix = "kasso remove: " + escaped(file->given) + ": ";
   if (namesEndMarker(named.title, prefix, ports.err)) return exit_status::kFailed;
 
   std::optional<FilmRow> removed;
   const ExitStatus status = changeCatalogue(
-      given, *name, ports,
+      *file, ports,
       [&](FilmTable& table, int) {
         const std::optional<int> row = pickFilm(
             table, named, prefix,

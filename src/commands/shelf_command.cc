@@ -54,8 +54,8 @@ bool refusedAsMisread(const ShelfOperand& shelf, std::string_view catalogueGiven
 
 }  // namespace
 
-ShelfOperand shelfOf(std::string_view catalogueGiven, const std::string& catalogueName) {
-  return {shelfFileName(catalogueGiven), shelfFileName(catalogueName)};
+ShelfOperand shelfOf(const CatalogueFile& catalogue) {
+  return {shelfFileName(catalogue.given), shelfFileName(catalogue.name)};
 }
 
 std::optional<LoadedShelf> loadShelfForCommand(const ShelfOperand& shelf, CommandPorts& ports) {
@@ -81,25 +81,26 @@ void misreadingNote(std::string_view speaker, const ShelfOperand& shelf,
       << "\n";
 }
 
-std::optional<ShelvedLoad> loadShelved(std::string_view speaker, std::string_view given,
-                                       const std::string& name, CommandPorts& ports) {
+std::optional<ShelvedLoad> loadShelved(std::string_view speaker, const CatalogueFile& file,
+                                       CommandPorts& ports) {
   ShelvedLoad load;
-  if (!loadForCommand(given, name, load.table, ports)) return std::nullopt;
-  const ShelfOperand shelf = shelfOf(given, name);
+  if (!loadForCommand(file, load.table, ports)) return std::nullopt;
+  const ShelfOperand shelf = shelfOf(file);
   std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
   if (!loaded) return std::nullopt;
-  misreadingNote(speaker, shelf, given, *loaded, ports.err);
+  misreadingNote(speaker, shelf, file.given, *loaded, ports.err);
   load.shelf = std::move(*loaded);
   return load;
 }
 
-ExitStatus changeShelf(std::string_view given, const std::string& name, CommandPorts& ports,
-                       const ShelfChange& change, bool force) {
-  const std::optional<Locked> locked = lockForCommand(given, name, ports);
+ExitStatus changeShelf(const CatalogueFile& file, CommandPorts& ports, const ShelfChange& change,
+                       bool force) {
+  const auto& [given, name] = file;
+  const std::optional<Locked> locked = lockForCommand(file, ports);
   if (!locked) return exit_status::kFailed;
   FilmTable table;
-  if (!loadForCommand(given, name, table, ports)) return exit_status::kFailed;
-  const ShelfOperand shelf = shelfOf(given, name);
+  if (!loadForCommand(file, table, ports)) return exit_status::kFailed;
+  const ShelfOperand shelf = shelfOf(file);
   const std::optional<LoadedShelf> loaded = loadShelfForCommand(shelf, ports);
   if (!loaded || (!force && refusedAsMisread(shelf, given, *loaded, ports)))
     return exit_status::kFailed;

@@ -16,7 +16,7 @@ struct ShelfOperand {
   std::string given;
   std::string name;
 };
-ShelfOperand shelfOf(std::string_view catalogueGiven, const std::string& catalogueName);
+ShelfOperand shelfOf(const CatalogueFile& catalogue);
 
 /// The shelf beside the catalogue, or nothing after saying on err why it cannot be read (a
 /// file too large is not read). A file that it misreads is given with its findings, which
@@ -36,18 +36,18 @@ struct ShelvedLoad {
 
 /// Loads the catalogue and its shelf, saying on err why one cannot be read (then nothing) or
 /// that the shelf is misread.
-std::optional<ShelvedLoad> loadShelved(std::string_view speaker, std::string_view given,
-                                       const std::string& name, CommandPorts& ports);
+std::optional<ShelvedLoad> loadShelved(std::string_view speaker, const CatalogueFile& file,
+                                       CommandPorts& ports);
 
 /// What a command does to the shelf of a catalogue: an exit status, the shelf being saved only
 /// for exit_status::kDone (and only when it changed).
 using ShelfChange = std::function<ExitStatus(const FilmTable& table, Shelf& shelf)>;
 
-/// Changes the shelf beside the catalogue `name` under the catalogue's lock, held from before
+/// Changes the shelf beside the catalogue `file` under the catalogue's lock, held from before
 /// the loads through the save: loads both, refuses (unless `force`) a shelf file that kasso
 /// misreads, lets change change the shelf and saves it. The catalogue is read, never written.
-ExitStatus changeShelf(std::string_view given, const std::string& name, CommandPorts& ports,
-                       const ShelfChange& change, bool force);
+ExitStatus changeShelf(const CatalogueFile& file, CommandPorts& ports, const ShelfChange& change,
+                       bool force);
 
 /// A tape's number as given on the command line, in code page 437; nothing after saying on err
 /// why no film can have it.

@@ -71,7 +71,7 @@ ExitStatus runStats(const CommandArguments& arguments, CommandPorts& ports) {
   for (const std::string& given : files) {
     const std::optional<std::string> name = catalogueName(given, ports.err);
     if (!name) continue;
-    std::optional<ShelvedLoad> load = loadShelved("stats", given, *name, ports);
+    std::optional<ShelvedLoad> load = loadShelved("stats", {given, *name}, ports);
     if (!load) continue;
     loads.push_back(std::move(*load));
     read.push_back(given);

@@ -86,8 +86,8 @@ ShelvedTape shelvedTape(const FilmTable& table, const Shelf& shelf, const std::s
 }  // namespace
 
 ExitStatus runTape(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const std::optional<std::string> number = tapeNumber("tape", arguments.operands.at(0), ports.err);
   if (!number) return exit_status::kFailed;
   ExitStatus status = exit_status::kDone;
@@ -96,13 +96,13 @@ ExitStatus runTape(const CommandArguments& arguments, CommandPorts& ports) {
   const auto length = lengthGiven("tape", std::nullopt, ports);
   if (!length) return exit_status::kUsage;
   const std::int64_t fallback = length->value_or(kDefaultTapeLength);
-  const std::string prefix = "kasso tape: " + escaped(given) + ": ";
+  const std::string prefix = "kasso tape: " + escaped(file->given) + ": ";
 
   FilmTable table;
   Shelf shelf;
   if (settings->any()) {
     status = changeShelf(
-        given, *name, ports,
+        *file, ports,
         [&](const FilmTable& films, Shelf& changed) {
           Tape& tape = changed.tape(*number);
           apply(*settings, tape);
@@ -114,7 +114,7 @@ ExitStatus runTape(const CommandArguments& arguments, CommandPorts& ports) {
         arguments.has("--force"));
     if (status != exit_status::kDone) return status;
   } else {
-    std::optional<ShelvedLoad> load = loadShelved("tape", given, *name, ports);
+    std::optional<ShelvedLoad> load = loadShelved("tape", *file, ports);
     if (!load) return exit_status::kFailed;
     table = std::move(load->table);
     shelf = std::move(load->shelf.reading.shelf);

@@ -57,16 +57,16 @@ std::optional<std::optional<std::int64_t>> lengthGiven(std::string_view speaker,
 }
 
 ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
-  const auto [given, name] = catalogueOperand(arguments, ports.err);
-  if (!name) return exit_status::kUsage;
+  const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
+  if (!file) return exit_status::kUsage;
   const auto length = lengthGiven("tapes", arguments.value("--length"), ports);
   const auto room = timeGiven("tapes", arguments.value("--room"), "--room", ports.err);
   if (!length || !room) return exit_status::kUsage;
-  const std::optional<ShelvedLoad> load = loadShelved("tapes", given, *name, ports);
+  const std::optional<ShelvedLoad> load = loadShelved("tapes", *file, ports);
   if (!load) return exit_status::kFailed;
 
   std::vector<ShelvedTape> all = shelvedTapes(load->table, load->shelf.reading.shelf);
-  reportUnknown(given, load->table, all, ports.err);
+  reportUnknown(file->given, load->table, all, ports.err);
   std::optional<std::int64_t> fallback = *length;
   if (*room && !fallback) fallback = kDefaultTapeLength;
   int lentLeftOut = 0;
@@ -75,7 +75,7 @@ ExitStatus runTapes(const CommandArguments& arguments, CommandPorts& ports) {
   for (const ShelvedTape& tape : all) ports.shown() << tapeLine(tape, fallback, day) << "\n";
   const ExitStatus status = finishOutput(ports);
   if (status != exit_status::kDone) return status;
-  const std::string prefix = "kasso tapes: " + escaped(given) + ": ";
+  const std::string prefix = "kasso tapes: " + escaped(file->given) + ": ";
   if (lentLeftOut > 0)
     ports.err << prefix
               << counted("%s lent tape with room left out ('kasso lent' lists it)",
