@@ -111,9 +111,8 @@ std::optional<CatalogueFile> catalogueOperand(const CommandArguments& arguments,
 /// bytes are not UTF-8 at all (a name from a system with another character set).
 std::string cp437Lack(std::string_view given, char32_t missing);
 
-/// Loads the catalogue `file` with the program's
-/// reader. Returns the number of records the file holds, or nothing after saying on err why the
-/// file cannot be loaded.
+/// Loads the catalogue `file` with the program's reader. Returns the number of records the file
+/// holds, or nothing after saying on err why the file cannot be loaded.
 /// With missingIsEmpty, a file that does not exist loads as a catalogue without films.
 std::optional<int> loadForCommand(const CatalogueFile& file, FilmTable& table, CommandPorts& ports,
                                   bool missingIsEmpty = false);
