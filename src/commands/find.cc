@@ -18,9 +18,9 @@ struct Search {
 // cannot be read (said on err), else whether a film was found.
 std::optional<bool> searchFile(const std::string& given, const Search& search,
                                const std::string& prefix, CommandPorts& ports) {
-  const std::optional<std::string> name = catalogueName(given, ports.err);
+  const std::optional<CatalogueFile> file = catalogueFile(given, ports.err);
   FilmTable table;
-  if (!name || !loadForCommand({given, *name}, table, ports)) return std::nullopt;
+  if (!file || !loadForCommand(*file, table, ports)) return std::nullopt;
   bool found = false;
   const int films = table.filmCount();
   for (int row = 0; row < films; ++row) {

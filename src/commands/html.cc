@@ -18,9 +18,9 @@ ExitStatus runHtml(const CommandArguments& arguments, CommandPorts& ports) {
   std::deque<ShelvedLoad> loads;  // the catalogues stay where they are as more are loaded
   std::vector<PageCatalogue> catalogues;
   for (const std::string& given : files) {
-    const std::optional<std::string> name = catalogueName(given, ports.err);
-    if (!name) return exit_status::kUsage;
-    std::optional<ShelvedLoad> load = loadShelved("html", {given, *name}, ports);
+    const std::optional<CatalogueFile> file = catalogueFile(given, ports.err);
+    if (!file) return exit_status::kUsage;
+    std::optional<ShelvedLoad> load = loadShelved("html", *file, ports);
     if (!load) return exit_status::kFailed;
     const ShelvedLoad& loaded = loads.emplace_back(std::move(*load));
     catalogues.push_back({given, &loaded.table, &loaded.shelf.reading.shelf});

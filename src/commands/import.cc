@@ -62,9 +62,9 @@ ExitStatus importNew(const ImportedFilms& imported, std::string_view csvGiven,
 
 ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
   const std::string csvGiven = arguments.operands.at(0);
-  const std::optional<std::string> csvName = catalogueName(csvGiven, ports.err);
+  const std::optional<CatalogueFile> csvFile = catalogueFile(csvGiven, ports.err);
   const std::optional<CatalogueFile> file = catalogueOperand(arguments, ports.err);
-  if (!csvName || !file) return exit_status::kUsage;
+  if (!csvFile || !file) return exit_status::kUsage;
   if (arguments.has("--dry-run") && !arguments.has("--append")) {
     ports.err << "kasso import: " << _("option '--dry-run' goes with '--append'") << "\n"
               << _("Try 'kasso --help'.") << "\n";
@@ -79,7 +79,7 @@ ExitStatus runImport(const CommandArguments& arguments, CommandPorts& ports) {
     const Converted converted = toUtf8(bytes, *charset);
     return !converted.failedAt && filmsKnownFrom(converted.text);
   };
-  std::optional<std::string> csv = readUntilKnown({csvGiven, *csvName}, ports, known);
+  std::optional<std::string> csv = readUntilKnown(*csvFile, ports, known);
   if (csv) csv = inUtf8(std::move(*csv), charset, csvGiven, ports.err);
   if (!csv) return exit_status::kFailed;
   const ImportedFilms imported = filmsFromCsv(*csv, arguments.has("--keep-times"));

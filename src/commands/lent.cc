@@ -14,9 +14,9 @@ namespace {
 // read (said on err), else whether a tape was listed.
 std::optional<bool> listFile(const std::string& given, bool overdueOnly, const Date& today,
                              const std::string& prefix, CommandPorts& ports) {
-  const std::optional<std::string> name = catalogueName(given, ports.err);
-  if (!name) return std::nullopt;
-  const std::optional<ShelvedLoad> load = loadShelved("lent", {given, *name}, ports);
+  const std::optional<CatalogueFile> file = catalogueFile(given, ports.err);
+  if (!file) return std::nullopt;
+  const std::optional<ShelvedLoad> load = loadShelved("lent", *file, ports);
   if (!load) return std::nullopt;
   bool listed = false;
   for (const ShelvedTape& tape : shelvedTapes(load->table, load->shelf.reading.shelf)) {

@@ -69,9 +69,9 @@ ExitStatus runStats(const CommandArguments& arguments, CommandPorts& ports) {
   std::deque<ShelvedLoad> loads;  // the catalogues stay where they are as more are loaded
   std::vector<std::string> read;
   for (const std::string& given : files) {
-    const std::optional<std::string> name = catalogueName(given, ports.err);
-    if (!name) continue;
-    std::optional<ShelvedLoad> load = loadShelved("stats", {given, *name}, ports);
+    const std::optional<CatalogueFile> file = catalogueFile(given, ports.err);
+    if (!file) continue;
+    std::optional<ShelvedLoad> load = loadShelved("stats", *file, ports);
     if (!load) continue;
     loads.push_back(std::move(*load));
     read.push_back(given);
