@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   kasso::ShownOutput shownErr(std::cerr, kasso::shownCharset());
   kasso::CommandPorts ports{files, std::cout, shownErr};
   ports.shownOut = &shownOut;
-  kasso::PosixTextEditor editor(kasso::chosenEditor(ports.environment), std::cin, shownErr);
+  kasso::PosixTextEditor editor(ports.environment, std::cin, shownErr);
   ports.editor = &editor;
   const kasso::LocalClock clock;
   ports.clock = &clock;

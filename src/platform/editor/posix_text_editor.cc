@@ -154,14 +154,15 @@ std::optional<std::string> PosixTextEditor::edit(const std::string& text, const 
           << "\n";
       return std::nullopt;
     }
-    const int status = runEditor(command_, file.name());
+    const std::string command = chosenEditor(environment_);
+    const int status = runEditor(command, file.name());
     ending = signalled;
     if (status < 0) {
       err << "kasso: " << formatted(_("cannot start the editor: %s"), {std::strerror(errno)})
           << "\n";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       err << "kasso: "
-          << formatted(_("the editor '%s' failed; nothing was changed"), {escaped(command_)})
+          << formatted(_("the editor '%s' failed; nothing was changed"), {escaped(command)})
           << "\n";
     } else if (edited = readBack(file.name()); !edited) {
       err << "kasso: " << _("the editor left no file to read back; nothing was changed") << "\n";

@@ -22,18 +22,20 @@ std::string chosenEditor(const std::function<std::optional<std::string>(const ch
 /// in UTF-8. The file
 /// is removed when the editor ends, however it ends: Ctrl+C and Ctrl+\ are the editor's keys
 /// meanwhile, and a SIGHUP or SIGTERM goes to the editor and ends kasso once the file is gone.
-/// Questions are asked on `out` and answered on `in`.
+/// Questions are asked on `out` and answered on `in`. The editor is chosen from `environment`
+/// (see chosenEditor) when it is needed, so that no other run looks for one.
 class PosixTextEditor : public TextEditor {
  public:
-  PosixTextEditor(std::string command, std::istream& in, std::ostream& out)
-      : command_(std::move(command)), in_(in), out_(out) {}
+  using Environment = std::function<std::optional<std::string>(const char*)>;
+  PosixTextEditor(Environment environment, std::istream& in, std::ostream& out)
+      : environment_(std::move(environment)), in_(in), out_(out) {}
 
   std::optional<std::string> edit(const std::string& text, const std::string& suffix,
                                   std::ostream& err) override;
   std::optional<std::string> ask(const std::string& question) override;
 
  private:
-  std::string command_;
+  Environment environment_;
   std::istream& in_;
   std::ostream& out_;
 };
