@@ -16,8 +16,8 @@ constexpr std::string_view kStyle = R"css(
 body{margin:0 auto;padding:0 1rem 2rem;max-width:64rem}
 [hidden]{display:none!important}
 h1{font-size:1.5rem;margin:1rem 0 .25rem;overflow-wrap:anywhere}
-h2{font-size:1.25rem;margin:1.5rem 0 .5rem}
-h3{font-size:1.05rem;margin:0 0 .25rem}
+h2{font-size:1.25rem;margin:1.5rem 0 .5rem;overflow-wrap:anywhere}
+h3{font-size:1.05rem;margin:0 0 .25rem;overflow-wrap:anywhere}
 .about{margin:0;color:#4a4a4a;overflow-wrap:anywhere}
 .search{position:sticky;top:0;z-index:1;background:#fff;padding:.5rem 0;display:flex;flex-wrap:wrap;gap:.25rem .75rem;align-items:center;border-bottom:1px solid #c8c8c8}
 .search label{font-weight:bold}

@@ -229,12 +229,14 @@ def phone_width(driver, width):
 
 
 def check_phone(run):
-    """At 360 px the page scrolls only downwards, long titles and all; the search is on top."""
+    """At 360 px the page scrolls only downwards, long titles and long catalogue names (they
+    head the tapes of each) and all; the search is on top."""
     films = run.demo_films()
     films.append(("Donaudampfschifffahrtsgesellschaftskapitänswitwenrentenversicherung" * 3,
                   "1234567890123", "12:34:56:78:90", "Regal-links-oben-hinten"))
     films.append(("Abendrot über Lübeck", "94", "1:34", "99"))
-    url = run.page(run.catalogue("lang.dat", films), run.demo())
+    long_name = run.catalogue("Filmsammlung" * 5 + ".dat", run.demo_films())
+    url = run.page(run.catalogue("lang.dat", films), long_name)
     driver = run.browser()
     phone_width(driver, 360)
     driver.get(url)
