@@ -42,6 +42,7 @@ constexpr gid_t kGroup = 100;
 struct LockFileTest : ::testing::Test {
   testing::ScratchDirectory scratch{"kasso-lockfile"};
   const std::string dir = scratch.path;
+  testing::ScratchDirectory everyone{"kasso-lockfile-binary"};
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const {
@@ -56,7 +57,18 @@ struct LockFileTest : ::testing::Test {
     return runShell("cd " + shellQuote(dir) + " && { " + command + "; } 2>&1; echo \"exit $?\"");
   }
   std::string kasso(const std::string& words, std::optional<uid_t> user = std::nullopt) const {
-    return run(shellQuote(KASSO_BINARY) + " " + words, user);
+    return run(shellQuote(user ? binaryForEveryone() : KASSO_BINARY) + " " + words, user);
+  }
+  // The build tree may lie where another user cannot reach it (a checkout in a private
+  // directory), so another user starts a copy in a directory every user may enter.
+  std::string binaryForEveryone() const {
+    const std::string copy = everyone.path + "/kasso";
+    if (!std::filesystem::exists(copy)) {
+      std::filesystem::copy_file(KASSO_BINARY, copy);
+      chmod(everyone.path.c_str(), 0755);
+      chmod(copy.c_str(), 0755);
+    }
+    return copy;
   }
   mode_t modeOf(const std::string& name) const {
     struct stat status {};
